@@ -1,0 +1,33 @@
+// One object of an automation component, however it is reached: the shared library loaded by
+// name, or the scripted component of the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvane {
+
+class ComponentObject {
+ public:
+  virtual ~ComponentObject() = default;
+  virtual std::string Ver() = 0;
+  virtual int SetPath(const std::string& folder) = 0;
+  virtual int SetDict(int index, const std::string& file) = 0;
+  virtual int BindWindowEx(int64_t window, const std::string& display, const std::string& mouse,
+                           const std::string& keypad, const std::string& public_modes, int mode) = 0;
+  virtual std::string FindPicE(int x1, int y1, int x2, int y2, const std::string& names,
+                               const std::string& delta, double similarity, int direction) = 0;
+  virtual std::string FindStrE(int x1, int y1, int x2, int y2, const std::string& words,
+                               const std::string& colours, double similarity) = 0;
+  virtual int MoveTo(int x, int y) = 0;
+  virtual int LeftClick() = 0;
+  virtual int RightClick() = 0;
+  virtual int LeftDoubleClick() = 0;
+  virtual int WheelDown() = 0;
+  virtual int KeyPress(int code) = 0;
+  virtual int KeyDown(int code) = 0;
+  virtual int KeyUp(int code) = 0;
+  virtual int SendString(int64_t window, const std::string& text) = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,30 @@
+#include "tasks/dispatch.h"
+
+#include <spdlog/spdlog.h>
+
+namespace orvane {
+
+void Dispatch(Runtime& rt, int slot, const Selector& selector, std::span<const RoutineEntry> table) {
+  const std::string item = selector.Text();
+  for (const RoutineEntry& entry : table) {
+    if (item != entry.item) continue;
+    entry.routine(rt, slot);
+    if (entry.closing_status != nullptr) rt.list().SetStatus(slot, entry.closing_status);
+    return;
+  }
+  spdlog::info("slot {}: {} item \"{}\" has nothing to run", slot, selector.name(), item);
+}
+
+// Families whose routines are not in yet dispatch over empty tables: they read their selector and
+// end, as for an item nobody chose.
+void TerritoryDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框3, {}); }
+void GroupDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框1, {}); }
+void QuestlineDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框5, {}); }
+void ArenaDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框2, {}); }
+void ExchangeDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框15, {}); }
+void FourthTierDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框11, {}); }
+void FamilyDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框12, {}); }
+void BrotherhoodDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框9, {}); }
+void KeysDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框10, {}); }
+
+}  // namespace orvane

@@ -1,0 +1,135 @@
+// Real worker threads, ended by the stop pass wherever they are.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "automation/instance.h"
+#include "frame/start_loop.h"
+#include "frame/stops.h"
+#include "frame/timing.h"
+
+namespace orvane {
+namespace {
+
+// A component object that answers at once and counts what it was asked.
+class CountingObject : public ComponentObject {
+ public:
+  std::atomic<int>* calls;
+  explicit CountingObject(std::atomic<int>* counter) : calls(counter) {}
+  std::string Ver() override { return "7.2450"; }
+  int SetPath(const std::string&) override { return 1; }
+  int SetDict(int, const std::string&) override { return 1; }
+  int BindWindowEx(int64_t, const std::string&, const std::string&, const std::string&,
+                   const std::string&, int) override { return 1; }
+  std::string FindPicE(int, int, int, int, const std::string&, const std::string&, double,
+                       int) override {
+    ++*calls;
+    return "-1|-1|-1";
+  }
+  std::string FindStrE(int, int, int, int, const std::string&, const std::string&,
+                       double) override { return "-1|-1|-1"; }
+  int MoveTo(int, int) override { return 1; }
+  int LeftClick() override { return 1; }
+  int RightClick() override { return 1; }
+  int LeftDoubleClick() override { return 1; }
+  int WheelDown() override { return 1; }
+  int KeyPress(int) override { return 1; }
+  int KeyDown(int) override { return 1; }
+  int KeyUp(int) override { return 1; }
+  int SendString(int64_t, const std::string&) override { return 1; }
+};
+
+class WorkerThreads : public ::testing::Test {
+ protected:
+  FormModel form;
+  RealClock clock;
+  Runtime rt{form, clock};
+  std::atomic<int> calls{0};
+
+  void SetUp() override {
+    for (int i = 1; i <= 4; ++i) {
+      const int row = form.超级列表框1.AppendRow();
+      form.超级列表框1.SetStatus(row, "未绑定");
+      form.超级列表框1.SetChecked(row, true);
+      rt.tables.SlotWindows.Append(100 + i);
+      rt.tables.SlotAutomation.Set(i, std::make_shared<AutomationInstance>(
+                                          std::make_unique<CountingObject>(&calls)));
+    }
+  }
+  void AwaitCalls(int at_least) {
+    while (calls.load() < at_least) PreciseDelay(clock, 1);
+  }
+};
+
+// Blocks for ever unless its thread is ended.
+void EndlessWait(Runtime& rt, int) { PreciseDelay(rt.clock); }
+
+// Searches without a pause and without ever looking at its status.
+void SearchLoop(Runtime& rt, int slot) {
+  AutomationRef dm = rt.tables.SlotAutomation.Get(slot);
+  for (;;) dm->FindPicE(0, 0, 100, 100, "a.bmp", "000000", 0.9, 0);
+}
+
+TEST_F(WorkerThreads, StopPassEndsBlockedAndBusyWorkersAndTheirCompanions) {
+  form.超级列表框1.SetChecked(4, false);
+  // Row 1 waits for ever; row 2 loops on component calls and starts a companion whose handle goes
+  // into the task list; row 3 was started by an earlier press whose handle a later press dropped.
+  StartCheckedWorkers(rt, ThreadList::Task, [this](int slot) {
+    if (slot == 2) {
+      rt.tables.TaskThreads.Append(rt.StartThread([this](int s) { EndlessWait(rt, s); }, 2));
+      SearchLoop(rt, slot);
+    }
+    EndlessWait(rt, slot);
+  }, {Marking::SlotStarted, "", 0}, 0);
+  ThreadHandle unchecked = rt.StartThread([this](int s) { SearchLoop(rt, s); }, 4);
+  rt.tables.AuxThreads.Clear();
+  AwaitCalls(100);
+  const std::vector<ThreadHandle> started = rt.tables.TaskThreads.Snapshot();
+  ASSERT_EQ(started.size(), 4u);  // three workers and the companion
+
+  StopAll(rt);
+  rt.WaitForBackground();
+
+  for (const ThreadHandle& t : started) EXPECT_TRUE(t->Finished()) << "slot " << t->slot();
+  for (int r = 1; r <= 3; ++r) {
+    EXPECT_EQ(form.超级列表框1.Status(r), "停止") << r;
+    EXPECT_EQ(rt.tables.SlotStatus.Get(r), "停止") << r;
+  }
+  // The unchecked row keeps running until it is ended itself.
+  EXPECT_FALSE(unchecked->Finished());
+  EXPECT_EQ(form.超级列表框1.Status(4), "未绑定");
+  EXPECT_TRUE(EndThread(unchecked));
+
+  // The instance the busy worker was using is whole and free.
+  const int before = calls.load();
+  EXPECT_EQ(rt.tables.SlotAutomation.Get(2)->FindPicE(0, 0, 1, 1, "a.bmp", "000000", 0.9, 0),
+            "-1|-1|-1");
+  EXPECT_EQ(calls.load(), before + 1);
+}
+
+TEST_F(WorkerThreads, AnEndedWorkerNeverReachesItsNextComponentCall) {
+  std::atomic<int> after_end{0};
+  ThreadHandle t = rt.StartThread([&](int slot) {
+    try {
+      PreciseDelay(rt.clock);
+    } catch (const std::exception&) {
+      // A routine's catch of ordinary errors must not swallow the forced end.
+    }
+    rt.tables.SlotAutomation.Get(slot)->FindPicE(0, 0, 1, 1, "a.bmp", "000000", 0.9, 0);
+    ++after_end;
+  }, 1);
+  EXPECT_TRUE(EndThread(t));
+  EXPECT_EQ(after_end.load(), 0);
+  EXPECT_EQ(calls.load(), 0);
+}
+
+TEST_F(WorkerThreads, AFailingWorkerIsCaughtAndItsRowSaysSo) {
+  ThreadHandle t = rt.StartThread([](int) { throw std::runtime_error("bad state"); }, 3);
+  ASSERT_TRUE(t->WaitFinished(Workers::kEndBoundMs));
+  EXPECT_EQ(form.超级列表框1.Status(3), kWorkerFailedText);
+  ThreadHandle u = rt.StartThread([](int) { throw 42; }, 9);  // no such row: nothing written
+  ASSERT_TRUE(u->WaitFinished(Workers::kEndBoundMs));
+}
+
+}  // namespace
+}  // namespace orvane
