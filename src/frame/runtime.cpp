@@ -1,11 +1,16 @@
 #include "frame/runtime.h"
 
+#include <spdlog/spdlog.h>
+
 namespace orvane {
 
 Runtime::Runtime(FormModel& form_model, Clock& clock_port)
     : form(form_model), clock(clock_port), workers([this](int slot) {
         if (slot <= list().RowCount()) list().SetStatus(slot, kWorkerFailedText);
-      }) {}
+      }) {
+  // Build the logger registry here, before any worker thread can be the first to log.
+  spdlog::default_logger_raw();
+}
 
 Runtime::~Runtime() {
   WaitForBackground();
