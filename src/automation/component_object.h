@@ -7,6 +7,9 @@
 
 namespace orvane {
 
+inline constexpr const char* kComponentProgId = "dm.dmsoft";
+inline constexpr const char* kComponentVersion = "7.2450";
+
 class ComponentObject {
  public:
   virtual ~ComponentObject() = default;

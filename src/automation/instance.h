@@ -13,9 +13,6 @@
 
 namespace orvane {
 
-inline constexpr const char* kComponentProgId = "dm.dmsoft";
-inline constexpr const char* kComponentVersion = "7.2450";
-
 class AutomationInstance {
  public:
   explicit AutomationInstance(std::unique_ptr<ComponentObject> object = nullptr);

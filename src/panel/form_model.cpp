@@ -60,6 +60,15 @@ void AccountList::DeleteAllRows() {
   notifier_.Notify({FormChangeKind::Rows, 0, -1, name_});
 }
 
+void AccountList::ReplaceRows(std::vector<Row> rows) {
+  {
+    std::lock_guard lock(mutex_);
+    rows_.swap(rows);
+    selected_ = 0;
+  }
+  notifier_.Notify({FormChangeKind::Rows, 0, -1, name_});
+}
+
 bool AccountList::IsChecked(int row) const {
   std::lock_guard lock(mutex_);
   return ValidRow(row, "check state") && rows_[row - 1].checked;
@@ -109,9 +118,9 @@ bool AccountList::SetCell(int row, int column, std::string text) {
       spdlog::error("{}: writing column {} of row {} refused", name_, column, row);
       return false;
     }
-    rows_[row - 1].cells[column] = std::move(text);
+    rows_[row - 1].cells[column] = text;
   }
-  notifier_.Notify({FormChangeKind::Cell, row, column, name_});
+  notifier_.Notify({FormChangeKind::Cell, row, column, name_, text});
   return true;
 }
 

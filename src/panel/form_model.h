@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvane {
@@ -21,6 +22,8 @@ struct FormChange {
   int row = 0;          // 1-based, for Cell and Check
   int column = -1;      // for Cell
   const char* control;  // form name of the control that changed
+  // For Cell: the text just written. Valid only while the listener runs.
+  std::string_view text = {};
 };
 
 class FormNotifier {
@@ -55,6 +58,8 @@ class AccountList {
   // Appends an unchecked row of empty cells and returns its row number.
   int AppendRow();
   void DeleteAllRows();
+  // Replaces every row at once with a single notification (a load of 200 rows is one change).
+  void ReplaceRows(std::vector<Row> rows);
 
   // Out-of-range rows or columns are refused with a logged error: reads give false / "".
   bool IsChecked(int row) const;

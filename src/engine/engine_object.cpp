@@ -1,0 +1,102 @@
+#include "engine/engine_object.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <filesystem>
+
+
+namespace orvane::engine {
+
+// Backends of the X11 engine, when it is built in.
+std::unique_ptr<Backend> BindX11Window(uint64_t window);
+std::unique_ptr<Backend> X11Screen();
+
+EngineObject::EngineObject() = default;
+EngineObject::EngineObject(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+EngineObject::~EngineObject() = default;
+
+Backend& EngineObject::backend() {
+  if (!backend_) {
+#ifdef ORVANE_HAVE_X11
+    backend_ = X11Screen();
+#endif
+    if (!backend_) backend_ = std::make_unique<NullBackend>();
+  }
+  return *backend_;
+}
+
+std::string EngineObject::Ver() { return kComponentVersion; }
+
+int EngineObject::SetPath(const std::string& folder) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    spdlog::error("component: template folder \"{}\" does not exist", folder);
+    return 0;
+  }
+  folder_ = folder;
+  return 1;
+}
+
+int EngineObject::SetDict(int index, const std::string& file) {
+  if (index != 0) {
+    spdlog::error("component: dictionary {} refused, only dictionary 0 is kept", index);
+    return 0;
+  }
+  (void)file;
+  return 0;
+}
+
+int EngineObject::BindWindowEx(int64_t window, const std::string&, const std::string&,
+                               const std::string&, const std::string&, int) {
+#ifdef ORVANE_HAVE_X11
+  std::unique_ptr<Backend> bound = BindX11Window(static_cast<uint64_t>(window));
+  if (bound) {
+    backend_ = std::move(bound);
+    return 1;
+  }
+#endif
+  spdlog::error("component: cannot bind window {:#x}", window);
+  return 0;
+}
+
+bool EngineObject::CaptureRegion(int x1, int y1, int x2, int y2, int& origin_x, int& origin_y) {
+  int width = 0, height = 0;
+  if (!backend().Size(width, height)) return false;
+  const int left = std::max(x1, 0), top = std::max(y1, 0);
+  const int right = std::min(x2, width - 1), bottom = std::min(y2, height - 1);
+  if (left > right || top > bottom) return false;
+  origin_x = left;
+  origin_y = top;
+  return backend().Capture(left, top, right - left + 1, bottom - top + 1, capture_);
+}
+
+std::string EngineObject::FindPicE(int x1, int y1, int x2, int y2, const std::string& names,
+                                   const std::string& delta, double similarity, int direction) {
+  int ox = 0, oy = 0;
+  if (!CaptureRegion(x1, y1, x2, y2, ox, oy)) return kNotFound;
+  (void)names, (void)delta, (void)similarity, (void)direction;
+  return kNotFound;
+}
+
+std::string EngineObject::FindStrE(int x1, int y1, int x2, int y2, const std::string& words,
+                                   const std::string& colours, double similarity) {
+  int ox = 0, oy = 0;
+  if (!dictionary_ || !CaptureRegion(x1, y1, x2, y2, ox, oy)) return kNotFound;
+  (void)words, (void)colours, (void)similarity;
+  return kNotFound;
+}
+
+int EngineObject::MoveTo(int x, int y) { return backend().MoveTo(x, y), 1; }
+int EngineObject::LeftClick() { return backend().LeftClick(), 1; }
+int EngineObject::RightClick() { return backend().RightClick(), 1; }
+int EngineObject::LeftDoubleClick() { return backend().LeftDoubleClick(), 1; }
+int EngineObject::WheelDown() { return backend().WheelDown(), 1; }
+int EngineObject::KeyPress(int code) { return backend().KeyPress(code), 1; }
+int EngineObject::KeyDown(int code) { return backend().KeyDown(code), 1; }
+int EngineObject::KeyUp(int code) { return backend().KeyUp(code), 1; }
+int EngineObject::SendString(int64_t window, const std::string& text) {
+  return backend().SendString(static_cast<uint64_t>(window), text) ? 1 : 0;
+}
+
+}  // namespace orvane::engine

@@ -1,0 +1,38 @@
+// The three edit boxes that keep their text between runs, each as the whole content of one small
+// file in the settings folder (the current folder when the window was created). Despite the
+// extension they are not INI files: the file is the box's text, byte for byte, with nothing added.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "frame/runtime.h"
+
+namespace orvane {
+
+struct SettingsFile {
+  const char* file_name;
+  EditBox FormModel::*box;
+};
+
+// "账密.ini" → 编辑框1, "游戏.ini" → 编辑框2, "角色取名.ini" → 编辑框28, in that order.
+std::span<const SettingsFile> SettingsFiles();
+
+// SettingsDirectory := `folder`; then each box gets its file's text (a missing or unreadable
+// file empties the box).
+void LoadSettings(Runtime& rt, const std::string& folder);
+// The same with the process's current folder.
+void LoadSettings(Runtime& rt);
+
+// Writes each box's text into its file in SettingsDirectory. A file that cannot be written is
+// skipped (and logged); the others are still written. Returns how many were written.
+int SaveSettings(Runtime& rt);
+
+// Writes beside the target and renames over it, so a crash leaves the old file or the new one,
+// never half of one. On failure returns false with the reason in `error`.
+bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                           std::string* error);
+
+}  // namespace orvane

@@ -1,0 +1,114 @@
+#include "panel/text_codec.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace orvane {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// Converts with iconv; a sequence the source encoding does not know is replaced by `replacement`
+// and one byte of it is skipped, so a damaged file still loads as far as it can.
+std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
+                    int* invalid) {
+  std::string out;
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (invalid) *invalid = static_cast<int>(in.size());
+    return out;
+  }
+  out.reserve(in.size() * 3 / 2 + 16);
+  const bool from_utf8 = std::string_view(from) == "UTF-8";
+  char* src = const_cast<char*>(in.data());
+  size_t src_left = in.size();
+  char buffer[4096];
+  while (src_left > 0) {
+    char* dst = buffer;
+    size_t dst_left = sizeof(buffer);
+    const size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
+    out.append(buffer, static_cast<size_t>(dst - buffer));
+    if (rc != static_cast<size_t>(-1)) continue;
+    if (errno == E2BIG) continue;
+    // EILSEQ: a byte sequence unknown to the source; EINVAL: it is cut off at the end.
+    out.append(replacement);
+    if (invalid) ++*invalid;
+    // Skip one byte, and with a UTF-8 source the rest of that character too.
+    size_t skip = 1;
+    if (from_utf8) {
+      while (skip < src_left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
+    }
+    src += skip;
+    src_left -= skip;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  }
+  iconv_close(cd);
+  return out;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    int length;
+    uint32_t code;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+      code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      code = c & 0x07;
+    } else {
+      return false;
+    }
+    if (end - p < length) return false;
+    for (int i = 1; i < length; ++i) {
+      if ((p[i] & 0xC0) != 0x80) return false;
+      code = (code << 6) | (p[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF)) {
+      return false;
+    }
+    p += length;
+  }
+  return true;
+}
+
+std::string GbkToUtf8(std::string_view bytes, int* invalid) {
+  if (invalid) *invalid = 0;
+  return Convert("UTF-8", "GBK", bytes, kReplacement, invalid);
+}
+
+std::string Utf8ToGbk(std::string_view text) { return Convert("GBK", "UTF-8", text, "?", nullptr); }
+
+DecodedText DecodeExternalText(std::string_view bytes) {
+  if (IsValidUtf8(bytes)) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    return {std::string(bytes), TextEncoding::Utf8, 0};
+  }
+  DecodedText decoded{{}, TextEncoding::Gbk, 0};
+  decoded.text = GbkToUtf8(bytes, &decoded.invalid);
+  return decoded;
+}
+
+const char* EncodingName(TextEncoding encoding) {
+  return encoding == TextEncoding::Utf8 ? "UTF-8" : "GBK";
+}
+
+}  // namespace orvane

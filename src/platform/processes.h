@@ -1,0 +1,41 @@
+// Process services: the running processes with their image names, starting a program, waiting for
+// it to come up, ending it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+
+struct ProcessEntry {
+  int64_t pid = 0;
+  // The executable's file name without its folder, as the process was started ("zhengtu.dat").
+  std::string image_name;
+};
+
+// Every live process (zombies are left out), by ascending id; nullopt when the process table cannot
+// be read.
+std::optional<std::vector<ProcessEntry>> ListProcesses();
+
+// True while `pid` names a live process (not a zombie).
+bool ProcessAlive(int64_t pid);
+
+// Starts `program` (argv[0] is `program`, then `args`) in `working_folder` ("" keeps ours), with our
+// environment and without a shell. The new process is not our child: it outlives us and is reaped by
+// the system. Returns its id, or nullopt with the reason in `error`.
+std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& working_folder, std::string* error = nullptr);
+
+enum class IdleWait { Idle, TimedOut, Failed };
+
+// Best effort: waits, at most `timeout_ms`, until the process shows a top-level window and its main
+// thread sleeps. Failed when the process is gone or there is no display to look at.
+IdleWait WaitForInputIdle(int64_t pid, int timeout_ms);
+
+// Ends the process at once (SIGKILL). False when there is no such process, it may not be ended, or
+// `pid` is not a single process (0, 1 and negative ids are refused).
+bool EndProcess(int64_t pid);
+
+}  // namespace orvane::platform

@@ -1,0 +1,38 @@
+// Window services: the top-level windows with their owners, titles and classes; owners; titles.
+//
+// Windows are X11 window ids. The owning thread is reported as the owning process id: X knows
+// nothing of threads, and a process's main thread has the process's id.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvane::platform {
+
+struct WindowRecord {
+  uint64_t window = 0;
+  int64_t process_id = 0;  // 0 when no owner could be found
+  int64_t thread_id = 0;   // the process id (see above)
+  std::string title;       // UTF-8
+  std::string class_name;  // at most 49 bytes
+};
+
+// Every viewable top-level window, topmost first (the order a desktop enumeration gives). Under a
+// window manager the client window inside each frame is reported. Empty without a display.
+std::vector<WindowRecord> ListTopLevelWindows();
+
+// The window at the top of `window`'s chain of owners (WM_TRANSIENT_FOR); `window` itself when it has
+// none; 0 when it does not exist.
+uint64_t RootOwner(uint64_t window);
+
+// Sets the title (WM_NAME and _NET_WM_NAME) from UTF-8 text. False when the window does not exist.
+bool SetWindowTitle(uint64_t window, const std::string& title);
+
+// The title as a window manager shows it: _NET_WM_NAME, else WM_NAME; "" when there is none.
+std::string WindowTitle(uint64_t window);
+
+// The owning process: _NET_WM_PID, else the X-Resource extension's answer; 0 when unknown.
+int64_t WindowProcessId(uint64_t window);
+
+}  // namespace orvane::platform
