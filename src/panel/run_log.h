@@ -1,7 +1,5 @@
-// The run's log: one file per run, and every status written into a row, with its slot.
+// Every status written into a row goes into the run's log, with its slot.
 #pragma once
-
-#include <string>
 
 #include "panel/form_model.h"
 
@@ -20,11 +18,5 @@ class StatusLog {
   FormModel& form_;
   int subscription_;
 };
-
-// Makes a new file "orvane-<date>-<time>-<pid>.log" in `folder` (created when missing) the
-// default log, beside the standard error stream, with time and thread on every line. Returns the
-// file's path, or "" when it could not be opened (then only standard error is used, and that is
-// said there).
-std::string OpenRunLog(const std::string& folder);
 
 }  // namespace orvane
