@@ -18,6 +18,9 @@ struct WindowRecord {
   std::string class_name;  // at most 49 bytes
 };
 
+// Whether an X display can be reached.
+bool DisplayAvailable();
+
 // Every viewable top-level window, topmost first (the order a desktop enumeration gives). Under a
 // window manager the client window inside each frame is reported. Empty without a display.
 std::vector<WindowRecord> ListTopLevelWindows();

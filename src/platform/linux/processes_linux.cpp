@@ -1,0 +1,220 @@
+// Processes from /proc; starting by a double fork, so a started program is never our zombie.
+#include "platform/processes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/windows.h"
+
+extern char** environ;
+
+namespace orvane::platform {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string BaseName(const std::string& path) {
+  const auto slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The state letter of /proc/<pid>/stat ('R', 'S', 'Z' ...); 0 when the process is not there.
+char ProcessState(int64_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto paren = stat.rfind(')');  // the command name may itself hold ") "
+  if (paren == std::string::npos || paren + 2 >= stat.size()) return 0;
+  return stat[paren + 2];
+}
+
+// The kernel keeps only 15 bytes of the name in comm; argv[0] has the whole path as it was started
+// (a Windows program under Wine shows its Windows path there). Trust argv[0]'s file name when it
+// agrees with comm, else comm.
+std::string ImageName(const std::string& proc_dir) {
+  std::string comm = ReadFile(proc_dir + "/comm");
+  if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+  const std::string cmdline = ReadFile(proc_dir + "/cmdline");
+  const std::string argv0 = BaseName(cmdline.substr(0, cmdline.find('\0')));
+  if (!argv0.empty() && !comm.empty() &&
+      (argv0 == comm || (comm.size() >= 15 && argv0.compare(0, comm.size(), comm) == 0))) {
+    return argv0;
+  }
+  return comm;
+}
+
+bool ReadAll(int fd, void* data, size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  while (size > 0) {
+    const ssize_t n = read(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= size_t(n);
+  }
+  return true;
+}
+
+void WriteAll(int fd, const void* data, size_t size) {  // async-signal-safe
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = write(fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    size -= size_t(n);
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<ProcessEntry>> ListProcesses() {
+  DIR* dir = opendir("/proc");
+  if (!dir) {
+    spdlog::error("processes: cannot read /proc: {}", std::strerror(errno));
+    return std::nullopt;
+  }
+  std::vector<ProcessEntry> entries;
+  while (dirent* entry = readdir(dir)) {
+    char* end = nullptr;
+    const long long pid = std::strtoll(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    const std::string proc_dir = std::string("/proc/") + entry->d_name;
+    const char state = ProcessState(pid);
+    if (state == 0 || state == 'Z' || state == 'X') continue;  // gone, or ended and not yet reaped
+    entries.push_back({pid, ImageName(proc_dir)});
+  }
+  closedir(dir);
+  std::sort(entries.begin(), entries.end(),
+            [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+  return entries;
+}
+
+bool ProcessAlive(int64_t pid) {
+  if (pid <= 0) return false;
+  const char state = ProcessState(pid);
+  return state != 0 && state != 'Z' && state != 'X';
+}
+
+std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& working_folder, std::string* error) {
+  auto fail = [&](const std::string& why) -> std::optional<int64_t> {
+    spdlog::warn("processes: cannot start '{}': {}", program, why);
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  if (program.empty()) return fail("no program given");
+
+  // Everything the children need is built before forking: after fork only async-signal-safe calls.
+  std::vector<std::string> storage;
+  storage.push_back(program);
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : storage) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  const char* folder = working_folder.empty() ? nullptr : working_folder.c_str();
+
+  int pipe_fds[2];
+  if (pipe2(pipe_fds, O_CLOEXEC) != 0) return fail(std::strerror(errno));
+
+  const pid_t middle = fork();
+  if (middle < 0) {
+    const int err = errno;
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return fail(std::strerror(err));
+  }
+  if (middle == 0) {
+    close(pipe_fds[0]);
+    setsid();
+    const pid_t child = fork();
+    if (child != 0) {
+      const int64_t reported = child > 0 ? int64_t(child) : -int64_t(errno);
+      WriteAll(pipe_fds[1], &reported, sizeof reported);
+      _exit(0);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    int64_t reported = 0;  // why the program did not run: the folder (1000 + errno) or exec (errno)
+    if (folder && chdir(folder) != 0) {
+      reported = 1000 + errno;
+    } else {
+      execve(program.c_str(), argv.data(), environ);
+      reported = errno;
+    }
+    WriteAll(pipe_fds[1], &reported, sizeof reported);
+    _exit(127);
+  }
+
+  close(pipe_fds[1]);
+  int status = 0;
+  while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+  int64_t child = 0;
+  const bool got_pid = ReadAll(pipe_fds[0], &child, sizeof child);
+  int64_t exec_failure = 0;
+  const bool failed = got_pid && child > 0 && ReadAll(pipe_fds[0], &exec_failure, sizeof exec_failure);
+  close(pipe_fds[0]);
+  if (!got_pid) return fail("the starter process ended early");
+  if (child <= 0) return fail(std::strerror(int(-child)));
+  if (failed) {
+    if (exec_failure >= 1000) {
+      return fail("working folder '" + working_folder + "': " + std::strerror(int(exec_failure - 1000)));
+    }
+    return fail(std::strerror(int(exec_failure)));
+  }
+  spdlog::info("processes: started '{}' as {} in '{}'", program, child, working_folder);
+  return child;
+}
+
+IdleWait WaitForInputIdle(int64_t pid, int timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+  if (!DisplayAvailable()) return IdleWait::Failed;
+  for (;;) {
+    if (!ProcessAlive(pid)) return IdleWait::Failed;
+    bool has_window = false;
+    for (const WindowRecord& record : ListTopLevelWindows()) {
+      if (record.process_id == pid) {
+        has_window = true;
+        break;
+      }
+    }
+    if (has_window && ProcessState(pid) == 'S') return IdleWait::Idle;
+    if (Clock::now() >= deadline) return IdleWait::TimedOut;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+bool EndProcess(int64_t pid) {
+  if (pid <= 1 || pid != int64_t(pid_t(pid))) {
+    spdlog::warn("processes: refusing to end process id {}", pid);
+    return false;
+  }
+  if (kill(pid_t(pid), SIGKILL) != 0) {
+    spdlog::warn("processes: cannot end {}: {}", pid, std::strerror(errno));
+    return false;
+  }
+  spdlog::info("processes: ended {}", pid);
+  return true;
+}
+
+}  // namespace orvane::platform

@@ -1,0 +1,13 @@
+// Window services of a build without X11: there are no windows to see.
+#include "platform/windows.h"
+
+namespace orvane::platform {
+
+bool DisplayAvailable() { return false; }
+std::vector<WindowRecord> ListTopLevelWindows() { return {}; }
+uint64_t RootOwner(uint64_t) { return 0; }
+bool SetWindowTitle(uint64_t, const std::string&) { return false; }
+std::string WindowTitle(uint64_t) { return ""; }
+int64_t WindowProcessId(uint64_t) { return 0; }
+
+}  // namespace orvane::platform
