@@ -1,0 +1,77 @@
+// Template search in one captured region: the exact definition and the fast search that keeps to it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "engine/image.h"
+
+namespace orvane::vision {
+
+// Per-channel tolerance, as 0x00RRGGBB.
+using Tolerance = uint32_t;
+
+// Parses six hex digits "RRGGBB" (either case). False for anything else.
+bool ParseHexColour(std::string_view text, uint32_t& out);
+
+// How many of `pixels` may differ at a place that matches with `similarity`: the place needs at
+// least similarity * pixels matching pixels. Similarities are compared with a margin of 1e-9 so that
+// 0.9 of 100 pixels is 90 pixels, not 91. At most 0 gives `pixels`; at least 1 gives 0.
+int AllowedMismatches(int pixels, double similarity);
+
+inline bool PixelMatches(uint32_t a, uint32_t b, Tolerance tol) {
+  auto channel = [](uint32_t x, uint32_t y, int shift, uint32_t t) {
+    int d = int((x >> shift) & 0xFF) - int((y >> shift) & 0xFF);
+    return uint32_t(d < 0 ? -d : d) <= ((t >> shift) & 0xFF);
+  };
+  return channel(a, b, 16, tol) && channel(a, b, 8, tol) && channel(a, b, 0, tol);
+}
+
+// A decoded template picture with what the search derives from it once.
+class Template {
+ public:
+  explicit Template(engine::Image image);
+  const engine::Image& image() const { return image_; }
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  int pixels() const { return image_.width * image_.height; }
+
+  // Rows cut into runs of kTileWidth pixels from the left; the rest of a row is in no tile.
+  static constexpr int kTileWidth = 4;
+  int tiles_per_row() const { return image_.width / kTileWidth; }
+  int tiles() const { return tiles_per_row() * image_.height; }
+  uint32_t tile_key(int i) const { return tile_keys_[i]; }
+
+ private:
+  engine::Image image_;
+  std::vector<uint32_t> tile_keys_;
+};
+
+// Key of kTileWidth pixels in a row (their channels only); equal runs give equal keys.
+uint32_t TileKey(const uint32_t* p);
+
+struct Place {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Place&) const = default;
+};
+
+struct Hit {
+  int index = -1;  // position in the list
+  Place place;
+};
+
+// Instruction sets of the search kernels; kBest is the best one this processor runs.
+enum class Isa { kPortable, kAvx2, kAvx512, kBest };
+bool IsaAvailable(Isa isa);
+const char* IsaName(Isa isa);
+
+// Searches `templates` in list order (null entries never match) in `region`; see FindPic in
+// vision.h for the rule. Direction 3 scans from the bottom right, anything else from the top left.
+std::optional<Hit> SearchTemplates(const engine::ImageView& region,
+                                   const std::vector<const Template*>& templates, Tolerance tol,
+                                   double similarity, int direction, Isa isa = Isa::kBest);
+
+}  // namespace orvane::vision

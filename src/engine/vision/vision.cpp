@@ -1,0 +1,100 @@
+#include "engine/vision/vision.h"
+
+#include <string_view>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/vision/cache.h"
+#include "engine/vision/dictionary.h"
+#include "engine/vision/match.h"
+#include "engine/vision/names.h"
+
+namespace orvane::vision {
+namespace {
+
+std::vector<std::string_view> SplitList(std::string_view text) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t j = text.find('|', i);
+    if (j == std::string_view::npos) {
+      out.push_back(text.substr(i));
+      return out;
+    }
+    out.push_back(text.substr(i, j - i));
+    i = j + 1;
+  }
+}
+
+std::string Result(int index, int x, int y) {
+  return std::to_string(index) + "|" + std::to_string(x) + "|" + std::to_string(y);
+}
+
+std::shared_ptr<const Dictionary> DecodeDictionary(const std::string& path) {
+  std::string text;
+  if (!ReadFile(path, text, std::size_t(16) << 20)) {
+    spdlog::error("dictionary {}: cannot read the file or it is larger than 16 MiB", path);
+    return nullptr;
+  }
+  auto dict = Dictionary::Parse(text, path);
+  if (dict) spdlog::info("dictionary {}: {} entries", path, dict->entries().size());
+  return dict;
+}
+
+FileCache<Dictionary>& Dictionaries() {
+  static FileCache<Dictionary> cache("dictionary", DecodeDictionary);
+  return cache;
+}
+
+}  // namespace
+
+void ClearDictionaryCache() { Dictionaries().Clear(); }
+
+std::string FindPic(const engine::ImageView& image, int origin_x, int origin_y,
+                    const std::string& folder, const std::string& names, const std::string& delta,
+                    double similarity, int direction) {
+  Tolerance tol = 0;
+  if (!ParseHexColour(delta, tol)) {
+    spdlog::error("FindPic: colour tolerance \"{}\" is not six hex digits; nothing searched", delta);
+    return kNotFound;
+  }
+  // Holding the shared pointers keeps the templates alive while a changed file is replaced.
+  std::vector<std::shared_ptr<const Template>> held;
+  std::vector<const Template*> list;
+  for (std::string_view name : SplitList(names)) {
+    held.push_back(GetTemplate(folder, name));
+    list.push_back(held.back().get());
+  }
+  auto hit = SearchTemplates(image, list, tol, similarity, direction);
+  if (!hit) return kNotFound;
+  return Result(hit->index, hit->place.x + origin_x, hit->place.y + origin_y);
+}
+
+std::shared_ptr<const Dictionary> LoadDictionary(const std::string& folder, const std::string& name) {
+  return Dictionaries().Get(folder, name);
+}
+
+std::string FindStr(const engine::ImageView& image, int origin_x, int origin_y,
+                    const Dictionary& dict, const std::string& words, const std::string& colours,
+                    double similarity) {
+  if (image.Empty()) return kNotFound;
+  auto ranges = ParseColourRanges(colours);
+  if (ranges.empty()) return kNotFound;
+  InkMap ink(image, ranges);
+  int index = 0;
+  for (std::string_view word : SplitList(words)) {
+    std::optional<Place> best;
+    if (!word.empty())
+      for (const Glyph& form : dict.Forms(word)) {
+        auto place = SearchGlyph(ink, form, similarity);
+        if (place && (!best || place->y < best->y || (place->y == best->y && place->x < best->x)))
+          best = place;
+      }
+    if (best) return Result(index, best->x + origin_x, best->y + origin_y);
+    ++index;
+  }
+  return kNotFound;
+}
+
+}  // namespace orvane::vision

@@ -1,0 +1,243 @@
+// The fast search against the straightforward definition, on many generated cases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "engine/vision/match.h"
+
+namespace orvane::vision {
+namespace {
+
+// The definition, written as plainly as possible.
+std::optional<Hit> Reference(const engine::ImageView& img, const std::vector<const Template*>& list,
+                             Tolerance tol, double sim, int direction) {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const Template* t = list[i];
+    if (!t || t->width() > img.width || t->height() > img.height) continue;
+    const int pw = img.width - t->width() + 1, ph = img.height - t->height() + 1;
+    for (int k = 0; k < pw * ph; ++k) {
+      int x = k % pw, y = k / pw;
+      if (direction == 3) x = pw - 1 - x, y = ph - 1 - y;
+      int matching = 0;
+      for (int ty = 0; ty < t->height(); ++ty)
+        for (int tx = 0; tx < t->width(); ++tx) {
+          uint32_t a = img.At(x + tx, y + ty), b = t->image().At(tx, ty);
+          bool ok = true;
+          for (int shift : {0, 8, 16})
+            ok = ok && std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) <=
+                           int(tol >> shift & 0xFF);
+          matching += ok;
+        }
+      if (matching >= t->pixels() - AllowedMismatches(t->pixels(), sim)) return Hit{int(i), {x, y}};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string Show(const std::optional<Hit>& h) {
+  if (!h) return "miss";
+  return std::to_string(h->index) + "|" + std::to_string(h->place.x) + "|" + std::to_string(h->place.y);
+}
+
+std::vector<Isa> Isas() {
+  std::vector<Isa> out;
+  for (Isa isa : {Isa::kPortable, Isa::kAvx2, Isa::kAvx512})
+    if (IsaAvailable(isa)) out.push_back(isa);
+  return out;
+}
+
+TEST(MatchRulesTest, ParsesHexColours) {
+  struct Case {
+    const char* text;
+    bool ok;
+    uint32_t value;
+  };
+  const Case cases[] = {{"000000", true, 0},         {"505050", true, 0x505050},
+                        {"aBcDeF", true, 0xABCDEF},  {"ffc800", true, 0xFFC800},
+                        {"", false, 0},              {"12345", false, 0},
+                        {"1234567", false, 0},       {"12345g", false, 0},
+                        {" 12345", false, 0},        {"-12345", false, 0}};
+  for (const Case& c : cases) {
+    uint32_t v = 0xDEAD;
+    EXPECT_EQ(ParseHexColour(c.text, v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(MatchRulesTest, AllowedMismatchesFollowsTheSimilarity) {
+  struct Case {
+    int pixels;
+    double sim;
+    int allowed;
+  };
+  const Case cases[] = {
+      {100, 0.9, 10}, {1200, 0.9, 120}, {100, 0.8, 20}, {100, 0.3, 70},  {10, 0.9, 1},
+      {7, 0.9, 0},    {19, 0.9, 1},     {20, 0.9, 2},   {400, 0.95, 20}, {100, 1.0, 0},
+      {100, 1.5, 0},  {100, 0.0, 100},  {100, -1, 100}, {100, NAN, 100}, {1, 0.9, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(AllowedMismatches(c.pixels, c.sim), c.allowed) << c.pixels << " at " << c.sim;
+}
+
+// Screens of several kinds: noise finds bugs in counting, few colours make many near matches,
+// flat areas make runs common so the run index must give way.
+engine::Image MakeScreen(std::mt19937& rng, int w, int h, int kind) {
+  engine::Image img(w, h);
+  const uint32_t palette[4] = {uint32_t(rng() & 0xFFFFFF), uint32_t(rng() & 0xFFFFFF),
+                               uint32_t(rng() & 0xFFFFFF), 0};
+  for (auto& p : img.pixels) {
+    switch (kind) {
+      case 0: p = rng() & 0xFFFFFF; break;
+      case 1: p = palette[rng() % 3]; break;
+      case 2: p = rng() % 8 ? palette[0] : palette[1]; break;
+      default: {  // colours near each other, so tolerances decide
+        uint32_t base = palette[0];
+        p = 0;
+        for (int s : {0, 8, 16}) {
+          int v = int(base >> s & 0xFF) + int(rng() % 41) - 20;
+          p |= uint32_t(std::clamp(v, 0, 255)) << s;
+        }
+      }
+    }
+    p |= (rng() & 1) << 24;  // the unused byte must not matter
+  }
+  return img;
+}
+
+uint32_t Perturb(uint32_t p, Tolerance tol, std::mt19937& rng) {
+  // A colour that differs from p by more than the tolerance in one channel, when that is possible.
+  for (int tries = 0; tries < 3; ++tries) {
+    int shift = 8 * int(rng() % 3);
+    int v = int(p >> shift & 0xFF), d = int(tol >> shift & 0xFF);
+    int nv = v + d + 1 <= 255 ? v + d + 1 : v - d - 1;
+    if (nv >= 0) return (p & ~(0xFFu << shift)) | uint32_t(nv) << shift;
+  }
+  return p;
+}
+
+struct Generated {
+  engine::Image screen;
+  std::vector<std::unique_ptr<Template>> owned;
+  std::vector<const Template*> list;
+};
+
+Generated Generate(uint32_t seed, Tolerance tol, double sim) {
+  std::mt19937 rng(seed);
+  Generated g;
+  const int w = 1 + int(rng() % 150), h = 1 + int(rng() % 90);
+  const int kind = int(rng() % 4);
+  g.screen = MakeScreen(rng, w, h, kind);
+  const int count = 1 + int(rng() % 3);
+  for (int i = 0; i < count; ++i) {
+    if (rng() % 6 == 0) {
+      g.list.push_back(nullptr);
+      continue;
+    }
+    const int tw = 1 + int(rng() % 24), th = 1 + int(rng() % 20);
+    engine::Image t(tw, th);
+    const int mode = int(rng() % 3);
+    if (mode == 0 || tw > w || th > h) {  // drawn like the screen: may match anywhere or nowhere
+      engine::Image src = MakeScreen(rng, tw, th, kind);
+      t = src;
+    } else {  // cut from the screen at an edge or anywhere, then spoiled in about m pixels
+      int px = int(rng() % 3) == 0 ? 0 : int(rng() % 2) ? w - tw : int(rng() % uint32_t(w - tw + 1));
+      int py = int(rng() % 3) == 0 ? 0 : int(rng() % 2) ? h - th : int(rng() % uint32_t(h - th + 1));
+      for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) t.At(x, y) = g.screen.At(px + x, py + y) & 0xFFFFFF;
+      if (mode == 2) {
+        const int m = AllowedMismatches(tw * th, sim);
+        const int spoil = std::max(0, m + int(rng() % 3) - 1);  // just under, at, or just over
+        for (int k = 0; k < spoil; ++k) {
+          int x = int(rng() % uint32_t(tw)), y = int(rng() % uint32_t(th));
+          t.At(x, y) = Perturb(t.At(x, y), tol, rng);
+        }
+      }
+    }
+    g.owned.push_back(std::make_unique<Template>(std::move(t)));
+    g.list.push_back(g.owned.back().get());
+  }
+  return g;
+}
+
+TEST(MatchTest, FastSearchEqualsTheDefinitionOnGeneratedCases) {
+  const Tolerance tolerances[] = {0x000000, 0x050505, 0x505050, 0x0A141E, 0x00FF00};
+  const double similarities[] = {0.3, 0.5, 0.8, 0.9, 0.95, 1.0, 0.0};
+  int hits = 0, cases = 0;
+  for (uint32_t seed = 1; seed <= 700; ++seed) {
+    const Tolerance tol = tolerances[seed % 5];
+    const double sim = similarities[seed / 5 % 7];
+    const int direction = seed % 2 ? 0 : 3;
+    Generated g = Generate(seed, tol, sim);
+    auto expected = Reference(g.screen.View(), g.list, tol, sim, direction);
+    hits += expected.has_value();
+    ++cases;
+    for (Isa isa : Isas())
+      ASSERT_EQ(Show(SearchTemplates(g.screen.View(), g.list, tol, sim, direction, isa)),
+                Show(expected))
+          << "seed " << seed << " isa " << IsaName(isa) << " tol " << std::hex << tol << std::dec
+          << " sim " << sim << " dir " << direction;
+  }
+  // The cases must exercise both outcomes.
+  EXPECT_GT(hits, cases / 5);
+  EXPECT_LT(hits, cases * 4 / 5);
+}
+
+TEST(MatchTest, RegionSharedWithOtherRowsThroughItsStride) {
+  // A view into a larger image: the search must not read beside the view.
+  std::mt19937 rng(77);
+  engine::Image big = MakeScreen(rng, 300, 120, 0);
+  engine::Image t(12, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 12; ++x) t.At(x, y) = big.At(200 + x, 50 + y) & 0xFFFFFF;
+  Template tpl(t);
+  // The picture lies just right of the view, so only a search that reads outside could find it.
+  engine::ImageView left = big.Crop(100, 40, 105, 30);
+  engine::ImageView around = big.Crop(150, 40, 70, 30);
+  for (Isa isa : Isas()) {
+    for (double sim : {0.9, 0.3}) {
+      EXPECT_EQ(Show(SearchTemplates(left, {&tpl}, 0, sim, 0, isa)),
+                Show(Reference(left, {&tpl}, 0, sim, 0)))
+          << IsaName(isa);
+      EXPECT_EQ(Show(SearchTemplates(around, {&tpl}, 0, sim, 3, isa)), "0|50|10") << IsaName(isa);
+    }
+  }
+}
+
+TEST(MatchTest, LargeTemplatesAtLowSimilarityCountPastOneByte) {
+  // 40x30 at 0.3 allows 840 differences: counters must not wrap.
+  std::mt19937 rng(3);
+  engine::Image screen = MakeScreen(rng, 200, 80, 1);
+  engine::Image t = MakeScreen(rng, 40, 30, 1);
+  Template tpl(t);
+  for (double sim : {0.3, 0.32, 0.34, 0.36, 0.38}) {
+    auto expected = Reference(screen.View(), {&tpl}, 0, sim, 0);
+    for (Isa isa : Isas())
+      EXPECT_EQ(Show(SearchTemplates(screen.View(), {&tpl}, 0, sim, 0, isa)), Show(expected))
+          << IsaName(isa) << " " << sim;
+  }
+}
+
+TEST(MatchTest, EveryTemplateOfAListIsSearchedInOrder) {
+  std::mt19937 rng(11);
+  engine::Image screen = MakeScreen(rng, 120, 60, 0);
+  auto cut = [&](int x, int y, int w, int h) {
+    engine::Image t(w, h);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) t.At(i, j) = screen.At(x + i, y + j);
+    return Template(t);
+  };
+  Template absent(MakeScreen(rng, 10, 10, 0));
+  Template late = cut(100, 45, 16, 12), early = cut(3, 2, 8, 8);
+  // The list order decides, not the place: "late" is further down but first in the list.
+  EXPECT_EQ(Show(SearchTemplates(screen.View(), {nullptr, &absent, &late, &early}, 0, 0.9, 0)),
+            "2|100|45");
+  EXPECT_EQ(Show(SearchTemplates(screen.View(), {&absent, &early, &late}, 0, 0.9, 3)), "1|3|2");
+  EXPECT_EQ(Show(SearchTemplates(screen.View(), {&absent, nullptr}, 0, 0.9, 0)), "miss");
+}
+
+}  // namespace
+}  // namespace orvane::vision
