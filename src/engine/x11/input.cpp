@@ -21,8 +21,11 @@ struct KeyboardMap {
   int min_code = 0, max_code = 0, per_code = 0;
   std::vector<KeySym> keysyms;
   std::vector<unsigned> modifier_of;  // per keycode
-  KeyCode spare = 0;                  // a keycode with no keysym, 0 when there is none
-  bool spare_in_use = false;
+  // Keycodes no key of the keyboard sends, which we lend to characters that are on no key, and when
+  // each was last lent. Found once per connection.
+  std::vector<KeyCode> spares;
+  std::vector<uint64_t> last_lent;
+  uint64_t lend_count = 0;
 };
 
 KeyboardMap& keymap() {
@@ -40,7 +43,7 @@ void Load(XSession& s) {
   }
   KeyboardMap& m = keymap();
   if (m.valid && m.generation == s.generation()) return;
-  if (m.generation != s.generation()) m.spare_in_use = false;
+  const bool fresh_connection = m.generation != s.generation();
   m.generation = s.generation();
   XDisplayKeycodes(s.display(), &m.min_code, &m.max_code);
   int per = 0;
@@ -58,13 +61,19 @@ void Load(XSession& s) {
     }
     XFreeModifiermap(mods);
   }
-  if (!m.spare_in_use) {
-    m.spare = 0;
-    for (int code = m.max_code; code >= m.min_code && !m.spare; --code) {
-      bool empty = true;
-      for (int level = 0; level < per; ++level) empty &= m.keysyms[size_t(code - m.min_code) * per + level] == NoSymbol;
-      if (empty) m.spare = KeyCode(code);
+  if (fresh_connection) {
+    // Free keycodes, and those we lent before (every level the same Unicode keysym).
+    m.spares.clear();
+    for (int code = m.min_code; code <= m.max_code; ++code) {
+      const KeySym* levels = &m.keysyms[size_t(code - m.min_code) * per];
+      bool empty = true, lent = levels[0] >= 0x01000100 && levels[0] <= 0x0110FFFF;
+      for (int level = 0; level < per; ++level) {
+        empty &= levels[level] == NoSymbol;
+        lent &= levels[level] == levels[0] || (level >= 2 && levels[level] == NoSymbol);
+      }
+      if (empty || lent) m.spares.push_back(KeyCode(code));
     }
+    m.last_lent.assign(m.spares.size(), 0);
   }
   m.valid = true;
 }
@@ -90,28 +99,29 @@ KeyPlace PlaceKeysym(XSession& s, KeySym keysym) {
   KeyboardMap& m = keymap();
   for (int level = 0; level < std::min(m.per_code, 2); ++level) {
     for (int code = m.min_code; code <= m.max_code; ++code) {
-      if (At(m, code, level) == keysym) return {KeyCode(code), level == 1};
+      if (At(m, code, level) != keysym) continue;
+      for (size_t i = 0; i < m.spares.size(); ++i) {
+        if (m.spares[i] == code) m.last_lent[i] = ++m.lend_count;
+      }
+      return {KeyCode(code), level == 1};
     }
   }
-  if (!m.spare) {
+  if (m.spares.empty()) {
     spdlog::warn("x11 input: keysym {:#x} is on no key and there is no spare keycode", keysym);
     return {};
   }
+  // Clients read a changed mapping lazily, when they next look a key up, so a lent keycode keeps its
+  // character: the one lent longest ago is taken back for the next.
+  size_t oldest = 0;
+  for (size_t i = 1; i < m.spares.size(); ++i) {
+    if (m.last_lent[i] < m.last_lent[oldest]) oldest = i;
+  }
+  const KeyCode code = m.spares[oldest];
+  m.last_lent[oldest] = ++m.lend_count;
   std::vector<KeySym> levels(size_t(m.per_code), keysym);
-  XChangeKeyboardMapping(s.display(), m.spare, m.per_code, levels.data(), 1);
-  // The client reads the MappingNotify this causes before the key events that follow it.
-  std::copy(levels.begin(), levels.end(), m.keysyms.begin() + size_t(m.spare - m.min_code) * m.per_code);
-  m.spare_in_use = true;
-  return {m.spare, false};
-}
-
-void RestoreSpareKey(XSession& s) {
-  KeyboardMap& m = keymap();
-  if (!m.spare_in_use || m.generation != s.generation()) return;
-  std::vector<KeySym> none(size_t(m.per_code), NoSymbol);
-  XChangeKeyboardMapping(s.display(), m.spare, m.per_code, none.data(), 1);
-  if (m.valid) std::copy(none.begin(), none.end(), m.keysyms.begin() + size_t(m.spare - m.min_code) * m.per_code);
-  m.spare_in_use = false;
+  XChangeKeyboardMapping(s.display(), code, m.per_code, levels.data(), 1);
+  std::copy(levels.begin(), levels.end(), m.keysyms.begin() + size_t(code - m.min_code) * m.per_code);
+  return {code, false};
 }
 
 unsigned ModifierMask(XSession& s, KeyCode code) {
@@ -236,7 +246,6 @@ bool TypeText(XSession& s, Window window, const std::string& text, int x, int y,
     SendKey(s, window, place.code, false, x, y, root_x, root_y, key_state);
     if (add_shift) SendKey(s, window, shift_code, false, x, y, root_x, root_y, key_state);
   }
-  RestoreSpareKey(s);
   return trap.Sync() == 0;
 }
 

@@ -17,13 +17,13 @@ using platform::x11::XSession;
 Time Now();
 
 // Where a keysym is on the keyboard: a keycode and whether Shift selects it. A keysym that is on no
-// key is put on a spare keycode for the moment (RestoreSpareKey gives it back). code 0: no way.
+// key (a Chinese character) is lent a keycode that no key of the keyboard sends, and keeps it until
+// another character needs it; the operator's keys are never changed. code 0: no way.
 struct KeyPlace {
   KeyCode code = 0;
   bool shift = false;
 };
 KeyPlace PlaceKeysym(XSession& s, KeySym keysym);
-void RestoreSpareKey(XSession& s);
 
 // The modifier bit (ShiftMask, ControlMask, Mod1Mask ...) a key sets while held; 0 for other keys.
 unsigned ModifierMask(XSession& s, KeyCode code);

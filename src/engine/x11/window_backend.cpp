@@ -284,7 +284,6 @@ class WindowBackend final : public Backend {
     SendKey(s, w_->window, place.code, press, x_, y_, rx, ry, mods_);
     const unsigned modifier = ModifierMask(s, place.code);
     mods_ = press ? (mods_ | modifier) : (mods_ & ~modifier);
-    RestoreSpareKey(s);
     XFlush(s.display());
   }
 
@@ -364,7 +363,6 @@ class ScreenBackend final : public Backend {
     const KeyPlace place = PlaceKeysym(s, keysym);
     if (!place.code) return;
     XTestFakeKeyEvent(s.display(), place.code, press, CurrentTime);
-    RestoreSpareKey(s);
     XSync(s.display(), False);
   }
 };
