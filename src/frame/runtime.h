@@ -30,6 +30,8 @@ class Runtime {
   FormModel& form;
   Clock& clock;
   Workers workers;
+  // The wait of one pass of a loop that has no pause of its own (200 slots must not spin).
+  int64_t poll_interval_ms = 50;
 
   AccountList& list() { return form.超级列表框1; }
 

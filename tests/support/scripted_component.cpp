@@ -21,6 +21,9 @@ std::vector<std::string> SplitBar(const std::string& list) {
   }
 }
 
+// The window the calling thread last acted on: its waits are traced against it.
+thread_local int t_last_window = -1;
+
 std::string Num(double value) {
   std::ostringstream out;
   out << value;
@@ -257,7 +260,8 @@ ScriptedComponent::ScriptedComponent(VirtualClock& clock) : clock_(clock) {
                                   : "Wait(" + std::to_string(wait.ms) + ")";
     {
       std::lock_guard lock(mutex_);
-      trace_.push_back({wait.at, wait.slot, wait.slot, std::move(text)});
+      trace_.push_back({wait.at, wait.slot, t_last_window >= 0 ? t_last_window : wait.slot,
+                        std::move(text)});
     }
     std::vector<std::function<void()>> due;
     {
@@ -303,6 +307,7 @@ void ScriptedComponent::After(int64_t ms, std::function<void()> action) {
 }
 
 void ScriptedComponent::Record(int window, std::string text) {
+  t_last_window = window;
   std::lock_guard lock(mutex_);
   trace_.push_back({clock_.Now(), CurrentThreadRole().slot, window, std::move(text)});
 }

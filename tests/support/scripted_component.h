@@ -116,7 +116,8 @@ class ScriptedComponent {
   void After(int64_t ms, std::function<void()> action);
 
   std::vector<Event> Trace() const;
-  // The texts of the trace acted on `window`, calls and waits of the threads of that slot.
+  // The texts of the trace acted on `window`: its calls, and the waits of the threads whose last
+  // call went to it.
   std::vector<std::string> Lines(int window) const;
   // Only the calls (not the waits) on `window` whose text starts with `prefix`.
   std::vector<std::string> Calls(int window, const std::string& prefix = "") const;

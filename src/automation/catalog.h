@@ -1,0 +1,30 @@
+// Every template list and dictionary word the routines use, enumerable by tools: the template check
+// and the simulated client's picture generator read it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvane {
+
+struct CatalogList {
+  const char* family;  // who uses it: "common", "login", "territory" …
+  const char* name;    // the list's name in the code
+  const char* list;    // as passed to the component
+  bool words;          // dictionary words rather than template pictures
+};
+
+struct CatalogName {
+  std::string family;
+  std::string name;  // as written in the list
+  std::string path;  // relative file path: folders separated by "/"
+  bool word;
+};
+
+std::vector<CatalogList> CatalogLists();
+// Every distinct non-empty name of every list, first use first.
+std::vector<CatalogName> CatalogNames();
+// A template name as a relative path: runs of "\" or "/" become one "/".
+std::string TemplatePath(const std::string& name);
+
+}  // namespace orvane

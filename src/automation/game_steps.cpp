@@ -1,0 +1,133 @@
+#include "automation/game_steps.h"
+
+namespace orvane {
+
+void ConfirmDialogs(const Slot& s) {
+  for (;;) {
+    s.Reseed();
+    const FindResult hit = s.Search(3, 2, 1272, 795, kConfirmList, "000000", 0.8);
+    if (!hit) return;
+    auto input = s.HoldInput();
+    s.Pause(100, 300);
+    s.MoveTo(hit.x, hit.y);
+    s.Pause(100, 300);
+    s.LeftClick();
+    s.Pause(100, 300);
+    if (s.StopRequested()) return;
+  }
+}
+
+void OpenMap(const Slot& s) {
+  for (;;) {
+    s.Reseed();
+    if (s.Search(1186, 37, 1279, 353, kMapIndicator, "000000", 0.9)) return;
+    s.KeyPress(kKeyM);
+    s.Pause(100, 300);
+    s.Pause(100, 300);
+    if (s.Search(3, 2, 1272, 795, kCloseList, "000000", 0.9)) return;
+    s.Pause(100, 300);
+    if (s.StopRequested()) return;
+    s.Pause(100, 300);
+  }
+}
+
+void CloseDialogs(const Slot& s) {
+  s.Reseed();
+  for (;;) {
+    const FindResult hit = s.Search(3, -10, 1272, 795, kCloseListWithMap, "000000", 0.9);
+    if (!hit) return;
+    s.Pause(100, 300);
+    s.Click(hit.x + 2, hit.y);
+    s.Park();
+    s.Pause(100, 300);
+    if (s.StopRequested()) return;
+  }
+}
+
+void OpenDragonflyTravel(const Slot& s) {
+  s.Reseed();
+  for (;;) {
+    if (s.Search(108, 101, 1206, 681, kDragonflyPanel, "000000", 0.9)) {
+      s.MoveTo(204, 199);
+      return;
+    }
+    const FindResult item = s.Search(78, 660, 1166, 798, kDragonflyItemList, "000000", 0.9);
+    if (!item) {
+      s.Status(kNoDragonflyText);
+      if (s.StopRequested()) return;
+      s.PollPause();
+      continue;
+    }
+    s.RightClick(item.x, item.y);
+    s.Pause(100, 300);
+    if (s.StopRequested()) return;
+  }
+}
+
+void ConfirmDragonflyTravel(const Slot& s) {
+  while (s.Search(108, 101, 1206, 681, kDragonflyConfirmList, "000000", 0.9)) {
+    ConfirmDialogs(s);
+    s.Pause(50);
+    s.Pause(200);
+    if (s.StopRequested()) return;
+  }
+}
+
+void ClickRevive(const Slot& s) {
+  s.Reseed();
+  const FindResult hit = s.Search(103, 118, 1143, 658, kReviveList, "000000", 0.9);
+  if (!hit) return;
+  auto input = s.HoldInput();
+  s.MoveTo(hit.x, hit.y);
+  s.Pause(100, 300);
+  s.LeftClick();
+  s.Pause(100, 300);
+}
+
+void ReviveWatch(const Slot& s) {
+  for (;;) {
+    if (s.StopRequested()) return;
+    ClickRevive(s);
+    s.Pause(100, 500);
+    s.Pause(100, 500);
+    if (s.StopRequested()) return;
+    ClickRevive(s);
+  }
+}
+
+void OpenDailyActivities(const Slot& s) {
+  s.Pause(100, 300);
+  s.Reseed();
+  FindResult hit;
+  for (;;) {
+    s.Pause(100, 200);
+    hit = s.Search(615, 5, 722, 48, kDailyIconList, "505050", 0.9);
+    if (hit) break;
+    if (s.StopRequested()) return;
+  }
+  s.Pause(100, 200);
+  s.MoveTo(hit.x + 10, hit.y + 2);
+  s.Status("打出日常x" + hit.x_text);
+  s.Pause(500);
+  s.Status("打出日常y" + hit.y_text);
+  s.Click(hit.x + 10, hit.y + 2);
+}
+
+void SettleStep(const Slot& s) {
+  for (int i = 0; i < 6; ++i) {
+    s.KeyPress(kEsc);
+    s.Pause(100, 300);
+  }
+  for (int presses = 0;; ++presses) {
+    if (!s.TextSearch(547, 260, 733, 360, kCharacterSelectWord, kCharacterSelectColour, 0.9)) return;
+    if (s.StopRequested()) return;
+    if (presses == kSettleEscBound) {
+      s.Status(kSettleFailedText);
+      return;
+    }
+    s.KeyPress(kEsc);
+    s.Pause(100, 300);
+  }
+}
+
+}  // namespace orvane

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "automation/catalog.h"
+#include "automation/game_steps.h"
+#include "frame/stops.h"
+#include "support/panel_fixture.h"
+#include "support/scripted_component.h"
+
+namespace orvane {
+namespace {
+
+using testing::Points;
+using testing::World;
+
+TEST(ParseFindResult, MissIsNeverSplitAndFieldsFollowTheIntegerRule) {
+  struct Case {
+    std::string text;
+    bool found;
+    std::string index;
+    int x, y;
+  } cases[] = {
+      {"-1|-1|-1", false, "", 0, 0},
+      {"", false, "", 0, 0},
+      {"2|640|400", true, "2", 640, 400},
+      {"0| 12abc|-7", true, "0", 12, -7},
+      {"1|x|+3", true, "1", 0, 3},
+      {"-1|-1|-2", true, "-1", -1, -2},  // only the exact miss text is a miss
+      {"5", true, "5", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const FindResult r = ParseFindResult(c.text);
+    EXPECT_EQ(r.found, c.found) << c.text;
+    EXPECT_EQ(r.index, c.index) << c.text;
+    EXPECT_EQ(r.x, c.x) << c.text;
+    EXPECT_EQ(r.y, c.y) << c.text;
+  }
+  EXPECT_TRUE(ParseFindResult("2|640|400").Is(2));
+}
+
+class Steps : public ::testing::Test, public testing::PanelFixture {
+ protected:
+  testing::ScriptedComponent dm{clock};
+  Slot s{rt, 1};
+  void SetUp() override {
+    AddRows(2);
+    dm.InstallInto(rt, 2);
+  }
+};
+
+TEST_F(Steps, ClickAtMovesTwicePausingAndClicksOnce) {
+  s.Click(700, 900);  // outside the client area: passed on unchanged
+  const auto lines = dm.Lines(1);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "MoveTo(700,900)");
+  EXPECT_EQ(lines[1].substr(0, 14), "Pause(100-300)");
+  EXPECT_EQ(lines[2], "MoveTo(700,900)");
+  EXPECT_EQ(lines[4], "LeftClick@700,900");
+  EXPECT_EQ(lines[5].substr(0, 14), "Pause(100-300)");
+}
+
+TEST_F(Steps, ConfirmDialogsWithNothingToConfirmSearchesOnce) {
+  ConfirmDialogs(s);
+  EXPECT_EQ(dm.Calls(1), (std::vector<std::string>{
+                             std::string("FindPicE(3,2,1272,795,") + kConfirmList + ",000000,0.8,0)=-1|-1|-1"}));
+}
+
+TEST_F(Steps, ConfirmDialogsClicksEveryButtonUntilNoneIsLeft) {
+  dm.Window(1).Show("确定2.bmp", 500, 400).UntilClicked();
+  dm.Window(1).Show("使用.bmp", 100, 100).UntilClicked();
+  ConfirmDialogs(s);
+  // The list's order decides, not the place: "确定2.bmp" comes before "使用.bmp".
+  EXPECT_EQ(dm.Clicks(1), (Points{{500, 400}, {100, 100}}));
+  EXPECT_EQ(dm.Calls(1, "FindPicE").size(), 3u);
+}
+
+TEST_F(Steps, CloseDialogsClicksTheFirstFoundTwoPixelsRightAndParks) {
+  dm.Window(1).Show("关闭.bmp", 900, 300).UntilClicked();
+  dm.Window(1).Show("叉号3.bmp", 200, 50).UntilClicked();
+  CloseDialogs(s);
+  // "关闭.bmp" comes first in the list, whatever its place.
+  EXPECT_EQ(dm.Clicks(1), (Points{{902, 300}, {202, 50}}));
+  const auto moves = dm.Calls(1, "MoveTo");
+  EXPECT_EQ(moves, (std::vector<std::string>{"MoveTo(902,300)", "MoveTo(902,300)", "MoveTo(683,193)",
+                                             "MoveTo(202,50)", "MoveTo(202,50)", "MoveTo(683,193)"}));
+  EXPECT_EQ(dm.Calls(1, "FindPicE").size(), 3u);
+  EXPECT_NE(dm.Calls(1, "FindPicE")[0].find("3,-10,1272,795"), std::string::npos);
+}
+
+TEST_F(Steps, OpenMapWithTheIndicatorUpPressesNothing) {
+  dm.Window(1).Show("地图显.bmp", 1200, 60);
+  OpenMap(s);
+  EXPECT_TRUE(dm.Calls(1, "KeyPress").empty());
+}
+
+TEST_F(Steps, OpenMapPressesMUntilTheMapShowsAndStopsOnRequest) {
+  int presses = 0;
+  dm.Window(1).OnKey(kKeyM, [&](World& w) {
+    if (++presses == 3) w.Show("地图显.bmp", 1200, 60);
+  });
+  OpenMap(s);
+  EXPECT_EQ(presses, 3);
+
+  Slot two(rt, 2);  // never shows: ends on stop
+  dm.After(5'000, [&] { rt.tables.SlotStatus.Set(2, "停止"); });
+  OpenMap(two);
+  EXPECT_GE(dm.Calls(2, "KeyPress(77)").size(), 5u);
+}
+
+TEST_F(Steps, ClickReviveOnALiveCharacterOnlySearches) {
+  ClickRevive(s);
+  EXPECT_EQ(dm.Calls(1).size(), 1u);
+  dm.Window(1).Show("原地康复中间.bmp", 600, 400).UntilClicked();
+  ClickRevive(s);
+  EXPECT_EQ(dm.Clicks(1), (Points{{600, 400}}));
+}
+
+TEST_F(Steps, ReviveWatchRevivesUntilStopped) {
+  dm.Window(1).Show("复活.bmp", 600, 400).UntilClicked();
+  dm.After(3'000, [&] { dm.Window(1).Show("fh1.bmp", 610, 410).UntilClicked(); });
+  dm.After(9'000, [&] { rt.tables.SlotStatus.Set(1, "停止"); });
+  ReviveWatch(s);
+  EXPECT_EQ(dm.Clicks(1), (Points{{600, 400}, {610, 410}}));
+  EXPECT_GE(clock.Now() - 1'000'000, 9'000u);
+}
+
+TEST_F(Steps, OpenDailyActivitiesWritesWhereItFoundTheIconAndClicksBesideIt) {
+  dm.After(2'000, [&] { dm.Window(1).Show("日常活动\\\\日常活动1.bmp", 640, 10); });
+  std::vector<std::string> statuses;
+  form.notifier.Subscribe([&](const FormChange& c) {
+    if (c.kind == FormChangeKind::Cell && c.row == 1) statuses.push_back(Status(1));
+  });
+  OpenDailyActivities(s);
+  EXPECT_EQ(statuses, (std::vector<std::string>{"打出日常x640", "打出日常y10"}));
+  EXPECT_EQ(dm.Clicks(1), (Points{{650, 12}}));
+  EXPECT_EQ(dm.Calls(1, "MoveTo")[0], "MoveTo(650,12)");
+}
+
+TEST_F(Steps, SettleStepInGamePressesEscSixTimesAndSearchesOnce) {
+  SettleStep(s);
+  EXPECT_EQ(dm.Calls(1, "KeyPress(27)").size(), 6u);
+  const auto searches = dm.Calls(1, "FindStrE");
+  ASSERT_EQ(searches.size(), 1u);
+  EXPECT_EQ(searches[0], "FindStrE(547,260,733,360,角色选择,ffc800-303030,0.9)=-1|-1|-1");
+}
+
+TEST_F(Steps, SettleStepGivesUpWhenTheSelectionScreenStays) {
+  dm.Window(1).ShowWord("角色选择", 600, 300);
+  SettleStep(s);
+  EXPECT_EQ(dm.Calls(1, "KeyPress(27)").size(), 6u + kSettleEscBound);
+  EXPECT_EQ(Status(1), kSettleFailedText);
+}
+
+TEST_F(Steps, DragonflyTravelRightClicksTheItemUntilThePanelOpens) {
+  dm.Window(1).Show("蜻蜓1.bmp", 300, 700);
+  dm.Window(1).OnClick("蜻蜓1.bmp", [](World& w) { w.Show("a11.bmp", 400, 300); },
+                       World::Button::Right);
+  OpenDragonflyTravel(s);
+  EXPECT_EQ(dm.Clicks(1, World::Button::Right), (Points{{300, 700}}));
+  EXPECT_EQ(dm.Calls(1, "MoveTo").back(), "MoveTo(204,199)");
+
+  // Without the item it says so and keeps looking, at the poll floor, until stopped.
+  Slot two(rt, 2);
+  dm.After(1'000, [&] { rt.tables.SlotStatus.Set(2, "停止"); });
+  OpenDragonflyTravel(two);
+  EXPECT_EQ(Status(2), kNoDragonflyText);
+  int polls = 0;
+  for (const auto& line : dm.Lines(2)) {
+    if (line.rfind("Wait", 0) == 0 || line.rfind("Pause", 0) == 0) {
+      EXPECT_EQ(line, "Wait(50)");
+      ++polls;
+    }
+  }
+  EXPECT_EQ(polls, 20);
+}
+
+TEST_F(Steps, TwoSlotsClickingAtOnceDrawDifferentPauses) {
+  std::thread a([&] { Slot(rt, 1).Click(10, 10); });
+  std::thread b([&] { Slot(rt, 2).Click(10, 10); });
+  a.join();
+  b.join();
+  auto pauses = [&](int window) {
+    std::vector<std::string> p;
+    for (const auto& line : dm.Lines(window)) {
+      if (line.rfind("Pause", 0) == 0) p.push_back(line);
+    }
+    return p;
+  };
+  ASSERT_EQ(pauses(1).size(), 3u);
+  EXPECT_NE(pauses(1), pauses(2));
+}
+
+TEST_F(Steps, ACompanionsClickNeverFallsBetweenAnotherThreadsMovesAndClick) {
+  std::thread companion([&] {
+    for (int i = 0; i < 20; ++i) Slot(rt, 1).Click(1, 1);
+  });
+  for (int i = 0; i < 20; ++i) Slot(rt, 1).Click(2, 2);
+  companion.join();
+  // Every click lands where its own two moves went.
+  const auto calls = dm.Calls(1);
+  for (size_t i = 0; i + 2 < calls.size(); i += 3) {
+    const std::string at = calls[i].substr(7, calls[i].size() - 8);  // "MoveTo(x,y)" → "x,y"
+    EXPECT_EQ(calls[i + 1], calls[i]);
+    EXPECT_EQ(calls[i + 2], "LeftClick@" + at);
+  }
+}
+
+TEST(Catalog, NamesEveryTemplateOnceWithFoldersAsPaths) {
+  const auto names = CatalogNames();
+  int daily = 0, empty = 0;
+  for (const auto& n : names) {
+    empty += n.name.empty();
+    if (n.name == "日常活动\\\\日常活动.bmp") {
+      ++daily;
+      EXPECT_EQ(n.path, "日常活动/日常活动.bmp");
+    }
+  }
+  EXPECT_EQ(daily, 1);
+  EXPECT_EQ(empty, 0);
+  EXPECT_EQ(TemplatePath("a\\\\b//c\\d.bmp"), "a/b/c/d.bmp");
+}
+
+}  // namespace
+}  // namespace orvane
