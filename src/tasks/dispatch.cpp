@@ -8,11 +8,17 @@ void Dispatch(Runtime& rt, int slot, const Selector& selector, std::span<const R
   const std::string item = selector.Text();
   for (const RoutineEntry& entry : table) {
     if (item != entry.item) continue;
-    entry.routine(rt, slot);
+    entry.routine(Slot(rt, slot));
     if (entry.closing_status != nullptr) rt.list().SetStatus(slot, entry.closing_status);
     return;
   }
   spdlog::info("slot {}: {} item \"{}\" has nothing to run", slot, selector.name(), item);
+}
+
+void StartCompanion(const Slot& s, Routine routine) {
+  Runtime& rt = s.rt();
+  rt.tables.TaskThreads.Append(
+      rt.StartThread([&rt, routine](int slot) { routine(Slot(rt, slot)); }, s.number()));
 }
 
 // Families whose routines are not in yet dispatch over empty tables: they read their selector and
@@ -25,6 +31,5 @@ void ExchangeDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组�
 void FourthTierDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框11, {}); }
 void FamilyDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框12, {}); }
 void BrotherhoodDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框9, {}); }
-void KeysDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框10, {}); }
 
 }  // namespace orvane

@@ -3,17 +3,25 @@
 
 #include <span>
 
+#include "automation/slot.h"
 #include "frame/runtime.h"
 
 namespace orvane {
 
+// A worker's entry: a dispatcher, or the test worker.
 using SlotRoutine = void (*)(Runtime& rt, int slot);
+// A routine of a family, written in the step notation.
+using Routine = void (*)(const Slot& s);
 
 struct RoutineEntry {
   const char* item;            // the selector's item text
-  SlotRoutine routine;
+  Routine routine;
   const char* closing_status;  // written into the row when the routine returns; null for none
 };
+
+// Starts `routine` for the slot on a thread of its own beside the worker, and keeps its handle in
+// TaskThreads so the stop pass ends it with the slot.
+void StartCompanion(const Slot& s, Routine routine);
 
 // Reads the selector once and runs the routine of its item. An item with no routine (or no item
 // chosen) runs nothing and the worker ends.
