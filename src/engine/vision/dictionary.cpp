@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 #include <spdlog/spdlog.h>
 
@@ -219,27 +220,58 @@ std::vector<Glyph> Dictionary::Forms(std::string_view word) const {
 InkMap::InkMap(const engine::ImageView& image, const std::vector<ColourRange>& ranges)
     : width_(image.width), height_(image.height), words_(image.width / 64 + 2) {
   bits_.assign(std::size_t(height_) * std::size_t(words_), 0);
+  counts_.assign(std::size_t(height_ + 1) * std::size_t(width_ + 1), 0);
+  // Each range as the lowest value and the width of its window, per channel.
+  struct Window {
+    uint32_t low[3], span[3];
+  };
+  std::vector<Window> windows;
+  for (const auto& r : ranges) {
+    Window w;
+    for (int c = 0; c < 3; ++c) {
+      int v = int(r.colour >> (8 * c) & 0xFF), d = int(r.tolerance >> (8 * c) & 0xFF);
+      int lo = std::max(0, v - d), hi = std::min(255, v + d);
+      w.low[c] = uint32_t(lo);
+      w.span[c] = uint32_t(hi - lo);
+    }
+    windows.push_back(w);
+  }
   for (int y = 0; y < height_; ++y) {
     const uint32_t* src = image.Row(y);
     uint64_t* dst = &bits_[std::size_t(y) * std::size_t(words_)];
-    for (int x = 0; x < width_; ++x)
-      for (const auto& r : ranges)
-        if (r.Contains(src[x])) {
-          dst[x / 64] |= uint64_t(1) << (x % 64);
+    uint32_t* above = &counts_[std::size_t(y) * std::size_t(width_ + 1)];
+    uint32_t* count = above + (width_ + 1);
+    uint32_t run = 0;
+    for (int x = 0; x < width_; ++x) {
+      const uint32_t p = src[x];
+      bool ink = false;
+      for (const Window& w : windows)
+        if ((p & 0xFF) - w.low[0] <= w.span[0] && (p >> 8 & 0xFF) - w.low[1] <= w.span[1] &&
+            (p >> 16 & 0xFF) - w.low[2] <= w.span[2]) {
+          ink = true;
           break;
         }
+      if (ink) dst[x / 64] |= uint64_t(1) << (x % 64);
+      run += ink;
+      count[x + 1] = above[x + 1] + run;
+    }
   }
 }
 
-std::optional<Place> SearchGlyph(const InkMap& ink, const Glyph& g, double similarity) {
-  if (g.width <= 0 || g.height <= 0 || g.width > ink.width() || g.height > ink.height())
-    return std::nullopt;
-  const int m = AllowedMismatches(g.width * g.height, similarity);
+namespace {
+
+// Inlined into each caller below, so the bit count compiles to the instruction where there is one.
+[[gnu::always_inline]] inline std::optional<Place> SearchGlyphBody(const InkMap& ink, const Glyph& g,
+                                                                   int m) {
   const int words = g.words_per_row();
   const int tail = g.width % 64;
   const uint64_t last_mask = tail ? (uint64_t(1) << tail) - 1 : ~uint64_t(0);
+  int glyph_ink = 0;
+  for (uint64_t b : g.bits) glyph_ink += __builtin_popcountll(b);
   for (int py = 0; py + g.height <= ink.height(); ++py)
     for (int px = 0; px + g.width <= ink.width(); ++px) {
+      // Each pixel of ink only one of them has is a difference.
+      if (std::abs(ink.Count(px, py, g.width, g.height) - glyph_ink) > m) continue;
       int mismatches = 0;
       for (int y = 0; y < g.height && mismatches <= m; ++y)
         for (int k = 0; k < words; ++k) {
@@ -250,6 +282,30 @@ std::optional<Place> SearchGlyph(const InkMap& ink, const Glyph& g, double simil
       if (mismatches <= m) return Place{px, py};
     }
   return std::nullopt;
+}
+
+std::optional<Place> SearchGlyphPortable(const InkMap& ink, const Glyph& g, int m) {
+  return SearchGlyphBody(ink, g, m);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("popcnt"))) std::optional<Place> SearchGlyphPopcnt(const InkMap& ink,
+                                                                          const Glyph& g, int m) {
+  return SearchGlyphBody(ink, g, m);
+}
+#endif
+
+}  // namespace
+
+std::optional<Place> SearchGlyph(const InkMap& ink, const Glyph& g, double similarity) {
+  if (g.width <= 0 || g.height <= 0 || g.width > ink.width() || g.height > ink.height())
+    return std::nullopt;
+  const int m = AllowedMismatches(g.width * g.height, similarity);
+#if defined(__x86_64__)
+  static const bool popcnt = __builtin_cpu_supports("popcnt");
+  if (popcnt) return SearchGlyphPopcnt(ink, g, m);
+#endif
+  return SearchGlyphPortable(ink, g, m);
 }
 
 }  // namespace orvane::vision

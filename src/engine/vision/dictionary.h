@@ -74,6 +74,11 @@ class InkMap {
   int width() const { return width_; }
   int height() const { return height_; }
   bool Ink(int x, int y) const { return row(y)[x / 64] >> (x % 64) & 1; }
+  // Ink pixels in [x, x + w) x [y, y + h).
+  int Count(int x, int y, int w, int h) const {
+    auto at = [&](int cx, int cy) { return counts_[std::size_t(cy) * std::size_t(width_ + 1) + std::size_t(cx)]; };
+    return int(at(x + w, y + h) - at(x, y + h) - at(x + w, y) + at(x, y));
+  }
   // Bits [x, x + 64) of row y (beyond the row end they are 0).
   uint64_t Bits(int x, int y) const {
     const uint64_t* r = row(y);
@@ -85,6 +90,7 @@ class InkMap {
   const uint64_t* row(int y) const { return &bits_[std::size_t(y) * std::size_t(words_)]; }
   int width_, height_, words_;
   std::vector<uint64_t> bits_;
+  std::vector<uint32_t> counts_;  // ink above and left of each corner
 };
 
 // First place in scan order (rows from the top, each from the left) where `glyph` matches `ink`

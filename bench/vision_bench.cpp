@@ -1,0 +1,267 @@
+// Template and text search on a busy 1280x800 screen, ours against OpenCV's matchTemplate.
+//
+// Names are "<who>/<case>"; bench/findpic-vs-opencv runs them with repetitions and prints the medians
+// side by side. OpenCV runs on one thread with TM_CCORR_NORMED on BGR; its score has to reach 0.99 to
+// count as a hit, so on a miss it computes every template's map as ours examines every template.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/vision/dictionary.h"
+#include "engine/vision/match.h"
+#include "engine/vision/names.h"
+#include "engine/vision/vision.h"
+#include "scene.h"
+
+#ifdef ORVANE_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace orvane::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using vision::kNotFound;
+
+struct World {
+  std::string folder;
+  engine::Image screen;       // nothing planted
+  engine::Image close_hit;    // the close list's last picture near the bottom right
+  engine::Image cart_hit;     // the last cart picture near the bottom right
+  engine::Image text_screen;  // the word drawn near the bottom right of the text region
+  std::vector<NamedPicture> close, cart;
+  std::shared_ptr<const vision::Dictionary> dict;
+  vision::Glyph word;
+};
+
+World& TheWorld() {
+  static World* w = [] {
+    auto* w = new World;
+    w->folder = (fs::temp_directory_path() / ("orvane-bench-" + std::to_string(getpid()))).string();
+    fs::create_directories(w->folder);
+    w->screen = BusyScreen();
+    w->close = CloseList();
+    w->cart = CartList();
+    WritePictures(w->folder, w->close);
+    WritePictures(w->folder, w->cart);
+    w->close_hit = w->screen;
+    const auto& last = w->close.back().image;
+    Plant(w->close_hit, last, 1272 - last.width - 6, 795 - last.height - 5);
+    w->cart_hit = w->screen;
+    const auto& cart = w->cart.back().image;
+    Plant(w->cart_hit, cart, 1279 - cart.width - 9, 799 - cart.height - 7);
+
+    // Four 12x12 characters of a stroke font, and a few more entries as a real dictionary has.
+    std::string text = std::string(vision::kDictionaryHeader) + "\n";
+    uint32_t seed = 5;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    for (const char* label : {"角", "色", "选", "择", "确", "定", "取", "消", "边", "境", "南", "郊"}) {
+      vision::Glyph g(label, 12, 12);
+      for (int s = 0; s < 6; ++s) {  // six strokes, horizontal or vertical
+        int x = int(next() % 10) + 1, y = int(next() % 10) + 1, len = 4 + int(next() % 7);
+        bool across = next() % 2;
+        for (int i = 0; i < len; ++i) {
+          int px = across ? std::min(11, x + i) : x, py = across ? y : std::min(11, y + i);
+          g.SetInk(px, py);
+        }
+      }
+      text += vision::Dictionary::FormatEntry(g) + "\n";
+    }
+    std::ofstream(fs::path(w->folder) / "zk.txt") << text;
+    w->dict = vision::LoadDictionary(w->folder, "zk.txt");
+    w->word = w->dict->Forms("角色选择").back();
+    w->text_screen = w->screen;
+    for (int y = 0; y < w->word.height; ++y)
+      for (int x = 0; x < w->word.width; ++x)
+        if (w->word.Ink(x, y)) w->text_screen.At(547 + 178 - 60 + x, 260 + 156 - 20 + y) = 0xFFC800;
+    return w;
+  }();
+  return *w;
+}
+
+struct Region {
+  int x, y, w, h;
+};
+// The search regions of the routines, clipped to the screen as the component clips them.
+constexpr Region kCloseRegion{3, 0, 1270, 796};   // 3,-10,1272,795
+constexpr Region kCartRegion{183, 125, 1097, 675};  // 183,125,1280,800
+constexpr Region kTextRegion{547, 260, 178, 156};
+
+struct PicCase {
+  const char* name;
+  engine::Image World::*screen;
+  bool cart;
+  const char* delta;
+  double sim;
+  const char* expected;
+};
+
+const PicCase kPicCases[] = {
+    {"close_miss_000000", &World::screen, false, "000000", 0.9, kNotFound},
+    {"close_hit_000000", &World::close_hit, false, "000000", 0.9, "35|1226|760"},
+    {"close_miss_505050", &World::screen, false, "505050", 0.9, kNotFound},
+    // At this tolerance a smaller cross of the list already matches inside the planted one.
+    {"close_hit_505050", &World::close_hit, false, "505050", 0.9, "26|1231|760"},
+    {"cart_miss_000000_0.3", &World::screen, true, "000000", 0.3, kNotFound},
+    {"cart_hit_000000_0.3", &World::cart_hit, true, "000000", 0.3, "8|1230|766"},
+};
+
+void Ours(benchmark::State& state, const PicCase& c) {
+  World& w = TheWorld();
+  const Region r = c.cart ? kCartRegion : kCloseRegion;
+  const engine::ImageView view = (w.*c.screen).Crop(r.x, r.y, r.w, r.h);
+  const std::string names = JoinNames(c.cart ? w.cart : w.close);
+  std::string result;
+  for (auto _ : state) {
+    result = vision::FindPic(view, r.x, r.y, w.folder, names, c.delta, c.sim, 0);
+    benchmark::DoNotOptimize(result);
+  }
+  if (result != c.expected) state.SkipWithError(("found " + result + ", expected " + c.expected).c_str());
+}
+
+// The same search through one instruction set, to show what each contributes.
+void OursWith(benchmark::State& state, const PicCase& c, vision::Isa isa) {
+  World& w = TheWorld();
+  if (!vision::IsaAvailable(isa)) return state.SkipWithError("not on this processor");
+  const Region r = c.cart ? kCartRegion : kCloseRegion;
+  const engine::ImageView view = (w.*c.screen).Crop(r.x, r.y, r.w, r.h);
+  std::vector<std::shared_ptr<const vision::Template>> held;
+  std::vector<const vision::Template*> list;
+  for (const auto& p : c.cart ? w.cart : w.close) {
+    held.push_back(vision::GetTemplate(w.folder, p.name));
+    list.push_back(held.back().get());
+  }
+  uint32_t tol = 0;
+  vision::ParseHexColour(c.delta, tol);
+  for (auto _ : state) benchmark::DoNotOptimize(vision::SearchTemplates(view, list, tol, c.sim, 0, isa));
+}
+
+void OursText(benchmark::State& state) {
+  World& w = TheWorld();
+  const engine::ImageView view = w.text_screen.Crop(kTextRegion.x, kTextRegion.y, kTextRegion.w, kTextRegion.h);
+  std::string result;
+  for (auto _ : state) {
+    result = vision::FindStr(view, kTextRegion.x, kTextRegion.y, *w.dict, "角色选择", "ffc800-303030", 0.9);
+    benchmark::DoNotOptimize(result);
+  }
+  if (result != "0|665|396") state.SkipWithError(("found " + result).c_str());
+}
+
+#ifdef ORVANE_BENCH_OPENCV
+
+cv::Mat ToBgr(const engine::ImageView& v) {
+  cv::Mat bgra(v.height, v.width, CV_8UC4, const_cast<uint32_t*>(v.pixels), size_t(v.stride) * 4);
+  cv::Mat bgr;
+  cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+  return bgr;
+}
+
+// First place in scan order whose score reaches `threshold` (or, with `below`, stays under it).
+bool FirstPlace(const cv::Mat& scores, float threshold, bool below, int& x, int& y) {
+  for (int j = 0; j < scores.rows; ++j) {
+    const float* row = scores.ptr<float>(j);
+    for (int i = 0; i < scores.cols; ++i)
+      if (below ? row[i] <= threshold : row[i] >= threshold) {
+        x = i;
+        y = j;
+        return true;
+      }
+  }
+  return false;
+}
+
+void Peer(benchmark::State& state, const PicCase& c) {
+  cv::setNumThreads(1);
+  World& w = TheWorld();
+  const Region r = c.cart ? kCartRegion : kCloseRegion;
+  const engine::ImageView view = (w.*c.screen).Crop(r.x, r.y, r.w, r.h);
+  std::vector<cv::Mat> templates;
+  for (const auto& p : c.cart ? w.cart : w.close)
+    templates.push_back(p.name.empty() ? cv::Mat() : ToBgr(p.image.View()));
+  std::string result;
+  cv::Mat scores;
+  for (auto _ : state) {
+    result = kNotFound;
+    cv::Mat region = ToBgr(view);
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+      if (templates[i].empty()) continue;
+      cv::matchTemplate(region, templates[i], scores, cv::TM_CCORR_NORMED);
+      int x, y;
+      if (FirstPlace(scores, 0.99f, false, x, y)) {
+        result = std::to_string(i) + "|" + std::to_string(x + r.x) + "|" + std::to_string(y + r.y);
+        break;
+      }
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetLabel(result == c.expected ? "same result" : "found " + result);
+}
+
+void PeerText(benchmark::State& state) {
+  cv::setNumThreads(1);
+  World& w = TheWorld();
+  const engine::ImageView view = w.text_screen.Crop(kTextRegion.x, kTextRegion.y, kTextRegion.w, kTextRegion.h);
+  cv::Mat word(w.word.height, w.word.width, CV_8UC1);
+  for (int y = 0; y < word.rows; ++y)
+    for (int x = 0; x < word.cols; ++x) word.at<uint8_t>(y, x) = w.word.Ink(x, y) ? 255 : 0;
+  const int m = vision::AllowedMismatches(word.rows * word.cols, 0.9);
+  std::string result;
+  cv::Mat ink, scores;
+  for (auto _ : state) {
+    cv::Mat region = ToBgr(view);
+    // ffc800-303030 in BGR order.
+    cv::inRange(region, cv::Scalar(0x00, 0xC8 - 0x30, 0xFF - 0x30), cv::Scalar(0x30, 0xC8 + 0x30, 0xFF), ink);
+    cv::matchTemplate(ink, word, scores, cv::TM_SQDIFF);
+    int x, y;
+    result = FirstPlace(scores, float(255.0 * 255.0 * (m + 0.5)), true, x, y)
+                 ? "0|" + std::to_string(x + kTextRegion.x) + "|" + std::to_string(y + kTextRegion.y)
+                 : kNotFound;
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetLabel(result == "0|665|396" ? "same result" : "found " + result);
+}
+
+#endif
+
+int Register() {
+  for (const PicCase& c : kPicCases) {
+    benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(), [&c](benchmark::State& s) { Ours(s, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+#ifdef ORVANE_BENCH_OPENCV
+    benchmark::RegisterBenchmark((std::string("opencv/") + c.name).c_str(), [&c](benchmark::State& s) { Peer(s, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+#endif
+  }
+  benchmark::RegisterBenchmark("ours/findstr_4chars", OursText)->Unit(benchmark::kMillisecond)->UseRealTime();
+#ifdef ORVANE_BENCH_OPENCV
+  benchmark::RegisterBenchmark("opencv/findstr_4chars", PeerText)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+  for (const PicCase& c : kPicCases) {
+    if (std::string(c.name).find("miss") == std::string::npos) continue;
+    for (auto isa : {vision::Isa::kPortable, vision::Isa::kAvx2, vision::Isa::kAvx512})
+      benchmark::RegisterBenchmark((std::string("isa-") + vision::IsaName(isa) + "/" + c.name).c_str(),
+                                   [&c, isa](benchmark::State& s) { OursWith(s, c, isa); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+  }
+  return 0;
+}
+
+const int registered = Register();
+
+}  // namespace
+}  // namespace orvane::bench
+
+BENCHMARK_MAIN();
