@@ -1,0 +1,50 @@
+#include "panel/qt/panel_app.h"
+
+#include <spdlog/spdlog.h>
+
+#include <QApplication>
+#include <QFont>
+
+#include "frame/ui_hooks.h"
+#include "panel/qt/main_window.h"
+#include "panel/qt/message_box.h"
+#include "panel/qt/window_thread.h"
+#include "panel/run_log.h"
+
+namespace orvane {
+
+struct PanelApp::Impl {
+  Impl(int& argc, char** argv) : app(argc, argv) {}
+  QApplication app;
+  std::shared_ptr<WindowThreadState> state = std::make_shared<WindowThreadState>();
+};
+
+PanelApp::PanelApp(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QFont font(QString::fromUtf8("Noto Sans CJK SC"));
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+  SetMessageBoxHook(ShowQtMessageBox);
+  MakeWindowThread(MakeEventPump(impl_->state));
+}
+
+PanelApp::~PanelApp() {
+  SetMessageBoxHook({});
+  MakeWindowThread({});
+}
+
+int PanelApp::Run(Runtime& rt, const std::string& program_folder) {
+  StatusLog status_log(rt.form);
+  int code = 0;
+  {
+    MainWindow window(rt, program_folder, hooks, impl_->state);
+    window.show();
+    code = QApplication::exec();
+    spdlog::info("main window closed");
+  }
+  // Waits after the window has gone (shutdown) are plain waits again.
+  impl_->state->closing.store(false);
+  return code;
+}
+
+}  // namespace orvane

@@ -1,0 +1,44 @@
+// The control panel's window, for main(): the Qt application, the message boxes and the window
+// thread's nested event loop, and the main window's run. This header carries no Qt.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "frame/runtime.h"
+
+namespace orvane {
+
+// Buttons whose operations are built elsewhere. An empty hook logs that the button has nothing to
+// run yet. Each runs on the window thread like every other handler.
+struct PanelHooks {
+  std::function<void(Runtime&)> one_click_login;  // 一键登录
+  std::function<void(Runtime&)> close_games;      // 按钮2 "关所有游戏"
+  std::function<void(Runtime&)> number_titles;    // 开标题序号
+};
+
+class PanelApp {
+ public:
+  // Creates the application on the calling thread, which becomes the window thread: message
+  // boxes are real from now on (start-up may show them before any window exists), and its waits
+  // run the event loop nested.
+  PanelApp(int& argc, char** argv);
+  // Restores logged-only message boxes and plain waits.
+  ~PanelApp();
+  PanelApp(const PanelApp&) = delete;
+  PanelApp& operator=(const PanelApp&) = delete;
+
+  PanelHooks hooks;
+
+  // Creates and shows the main window (tooltips, component folder and dictionary, settings
+  // loaded), runs the event loop and returns its exit code once the window is closed; the
+  // settings are saved as the window goes. Handlers still running when it closes are unwound.
+  int Run(Runtime& rt, const std::string& program_folder);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orvane
