@@ -161,7 +161,9 @@ class WindowBackend final : public Backend {
     y_ = y;
     XSession s;
     int rx, ry;
-    if (Locate(s, rx, ry)) SendMotion(s, w_->window, x_, y_, rx, ry, mods_);
+    if (!Locate(s, rx, ry)) return;
+    SendMotion(s, w_->window, x_, y_, rx, ry, mods_);
+    XFlush(s.display());
   }
   void LeftClick() override { Click(Button1, Button1Mask, 1); }
   void RightClick() override { Click(Button3, Button3Mask, 1); }

@@ -60,6 +60,19 @@ std::string Latin1ToUtf8(const unsigned char* text, size_t size) {
   return out;
 }
 
+bool ValidUtf8(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = text[i];
+    const size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 // Latin-1 bytes of `text`, or false when it has a character beyond Latin-1 (or is not UTF-8).
 bool Utf8ToLatin1(const std::string& text, std::string& out) {
   out.clear();
@@ -87,7 +100,10 @@ std::string Title(XSession& s, Window window) {
   if (!XGetWMName(s.display(), window, &property) || !property.value) return "";
   std::string title;
   if (property.encoding == XA_STRING) {
-    title = Latin1ToUtf8(property.value, property.nitems);
+    // Latin-1 by convention, but many programs store UTF-8 there; Latin-1 text is almost never
+    // valid UTF-8 as well.
+    const std::string raw(reinterpret_cast<char*>(property.value), property.nitems);
+    title = ValidUtf8(raw) ? raw : Latin1ToUtf8(property.value, property.nitems);
   } else if (property.encoding == s.atom("UTF8_STRING")) {
     title.assign(reinterpret_cast<char*>(property.value), property.nitems);
   } else {
