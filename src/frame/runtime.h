@@ -2,6 +2,7 @@
 // Production has one; tests build their own.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +33,8 @@ class Runtime {
   Workers workers;
   // The wait of one pass of a loop that has no pause of its own (200 slots must not spin).
   int64_t poll_interval_ms = 50;
+  // Set while the one-click login runs; a second press is refused.
+  std::atomic<bool> login_running{false};
 
   AccountList& list() { return form.超级列表框1; }
 

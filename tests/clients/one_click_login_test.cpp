@@ -92,11 +92,8 @@ TEST_F(OneClick, ClicksThroughTheLauncherAndTheTaskbarThenStartsEveryRow) {
   AwaitThreads();
 
   // Two clients run for three rows: one is started, for row 1.
-  EXPECT_EQ(row1[0], "未绑定");
-  EXPECT_EQ(row1[1], "正在打开窗口");
-  EXPECT_EQ(row1[2], "账密界面");
-  EXPECT_EQ(row3[1], "开始运行");
-  EXPECT_EQ(std::count(row3.begin(), row3.end(), "正在打开窗口"), 0);
+  EXPECT_EQ(row1, (std::vector<std::string>{"正在打开窗口", "账密界面", "游戏已登录"}));
+  EXPECT_EQ(row3, (std::vector<std::string>{"开始运行", "游戏已登录"}));
   // Each taskbar button is clicked once, left to right, then the mouse is parked.
   EXPECT_EQ(dm.Clicks(0), (Points{{1482, 716}, {1356, 119}, {100, 1050}, {300, 1050}}));
   EXPECT_EQ(dm.Calls(0, "MoveTo").back(), "MoveTo(1643,323)");

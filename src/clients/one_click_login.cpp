@@ -1,0 +1,229 @@
+#include "clients/one_click_login.h"
+
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "automation/instance.h"
+#include "automation/primitives.h"
+#include "clients/account_login.h"
+#include "clients/processes_windows.h"
+#include "frame/start_loop.h"
+#include "frame/stops.h"
+#include "frame/timing.h"
+#include "panel/account_file.h"
+#include "platform/processes.h"
+
+namespace fs = std::filesystem;
+
+namespace orvane {
+
+DesktopPlaces DesktopPlaces::Load(const fs::path& file) {
+  DesktopPlaces places;
+  std::ifstream in(file);
+  if (!in) return places;
+  const std::map<std::string, int*> fields = {
+      {"launcher_x1", &places.launcher_x1},       {"launcher_y1", &places.launcher_y1},
+      {"launcher_x2", &places.launcher_x2},       {"launcher_y2", &places.launcher_y2},
+      {"launcher_click_x", &places.launcher_click_x}, {"launcher_click_y", &places.launcher_click_y},
+      {"password_x1", &places.password_x1},       {"password_y1", &places.password_y1},
+      {"password_x2", &places.password_x2},       {"password_y2", &places.password_y2},
+      {"password_click_x", &places.password_click_x}, {"password_click_y", &places.password_click_y},
+      {"taskbar_left", &places.taskbar_left},     {"taskbar_y1", &places.taskbar_y1},
+      {"taskbar_right", &places.taskbar_right},   {"taskbar_y2", &places.taskbar_y2},
+      {"park_x", &places.park_x},                 {"park_y", &places.park_y},
+  };
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const auto field = fields.find(line.substr(0, eq));
+    if (field == fields.end()) {
+      spdlog::warn("{}: unknown place \"{}\" ignored", file.string(), line.substr(0, eq));
+      continue;
+    }
+    *field->second = IntegerValue(line.substr(eq + 1));
+  }
+  return places;
+}
+
+namespace {
+
+bool RowStopped(Runtime& rt, int row) {
+  const std::string status = rt.list().Status(row);
+  return status == kStopText || status == kStopLoginText;
+}
+
+AutomationRef Screen(Runtime& rt) {
+  AutomationRef setup = rt.tables.SetupAutomation.Get();
+  return setup ? setup : std::make_shared<AutomationInstance>();
+}
+
+bool EndsWithExe(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return tail == ".exe";
+}
+
+std::string FindInPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path ? path : "");
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    const fs::path candidate = fs::path(folder) / program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+}  // namespace
+
+void ScreenClick(Runtime& rt, int x, int y) {
+  AutomationRef screen = Screen(rt);
+  screen->MoveTo(x, y);
+  PreciseDelay(rt.clock, 30);
+  screen->MoveTo(x, y);
+  PreciseDelay(rt.clock, 30);
+  screen->MoveTo(x, y);
+  PreciseDelay(rt.clock, 200);
+  screen->LeftClick();
+  PreciseDelay(rt.clock, 70);
+}
+
+void RunGameClient(const std::string& path) {
+  // The client runs in its own folder: the path up to its last separator.
+  const auto cut = path.find_last_of("/\\");
+  const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  std::string program = path;
+  std::vector<std::string> args;
+  if (EndsWithExe(path)) {
+    if (std::string wine = FindInPath("wine"); !wine.empty()) {
+      program = wine;
+      args = {path};
+    }
+  }
+  std::string error;
+  const auto pid = platform::StartProgram(program, args, folder, &error);
+  if (!pid) {
+    spdlog::error("cannot start the game client \"{}\": {}", path, error);
+    return;
+  }
+  platform::WaitForInputIdle(*pid, 1000);
+}
+
+void LaunchClient(Runtime& rt, int row, const DesktopPlaces& p) {
+  RunGameClient(rt.form.编辑框2.Text());
+  AutomationRef screen = Screen(rt);
+  for (;;) {
+    // "停止打开" from 停止登录 ends the wait like "停止".
+    if (rt.tables.SlotStatus.Get(row) == kStopText || rt.list().Status(row) == kStopLoginText) return;
+    const FindResult launcher = ParseFindResult(screen->FindPicE(
+        p.launcher_x1, p.launcher_y1, p.launcher_x2, p.launcher_y2, kLauncherTemplate, "050505", 0.9, 0));
+    if (launcher) {
+      PreciseDelay(rt.clock, 500);
+      screen->MoveTo(p.launcher_click_x, p.launcher_click_y);
+      PreciseDelay(rt.clock, 500);
+      screen->LeftClick();
+    }
+    const FindResult password = ParseFindResult(
+        screen->FindPicE(p.password_x1, p.password_y1, p.password_x2, p.password_y2,
+                         kPasswordLauncherTemplate, "050505", 0.9, 0));
+    PreciseDelay(rt.clock, 500);
+    if (!password) continue;
+    screen->MoveTo(p.password_click_x, p.password_click_y);
+    PreciseDelay(rt.clock, 500);
+    screen->LeftClick();
+    PreciseDelay(rt.clock, 500);
+    if (rt.tables.SlotStatus.Get(row) != kStopText) rt.list().SetStatus(row, "账密界面");
+    return;
+  }
+}
+
+void ActivateTaskbarButtons(Runtime& rt, const DesktopPlaces& p) {
+  AutomationRef screen = Screen(rt);
+  int left = p.taskbar_left;
+  const int rows = rt.list().RowCount();
+  for (int i = 0; i < rows; ++i) {
+    const FindResult button = ParseFindResult(screen->FindPicE(
+        left, p.taskbar_y1, p.taskbar_right, p.taskbar_y2, kTaskbarTemplate, "505050", 0.9, 0));
+    if (!button) break;
+    ScreenClick(rt, button.x, button.y);
+    PreciseDelay(rt.clock, 100);
+    left = button.x + 20;
+  }
+  screen->MoveTo(p.park_x, p.park_y);
+}
+
+namespace {
+
+void RunLogin(Runtime& rt, const LoginSetup& setup) {
+  Tables& t = rt.tables;
+  rt.list().DeleteAllRows();
+  for (int i = 1; i <= t.SlotWindows.Count(); ++i) t.SlotWindows.Set(i, 0);
+  if (rt.list().RowCount() == 0 && LoadAccountFile(rt).result == AccountLoadResult::Malformed) return;
+  const int rows = rt.list().RowCount();
+  if (rows > 0) MarkSlotStarted(rt, rows);
+  t.SlotWindows.Clear();
+
+  ListProcessesByName(kGameImageName, t.SlotProcessIds);
+  const int missing = rows - t.SlotProcessIds.Count();
+  for (int i = 1; i <= missing; ++i) rt.list().SetStatus(i, "正在打开窗口");
+  for (int i = 1; i <= missing; ++i) {
+    if (RowStopped(rt, i)) {
+      spdlog::info("login stopped at row {}", i);
+      return;
+    }
+    LaunchClient(rt, i, setup.places);
+  }
+  PreciseDelay(rt.clock, 200);
+  ActivateTaskbarButtons(rt, setup.places);
+
+  ListProcessesByName(kGameImageName, t.SlotProcessIds);
+  for (ProcessId pid : t.SlotProcessIds.Snapshot()) t.SlotWindows.Append(FindProcessWindow(pid));
+
+  for (int j = 1; j <= rows; ++j) {
+    AutomationRef dm = t.SlotAutomation.Get(j);
+    if (!dm) break;
+    dm->SetPath(setup.program_folder);
+    dm->SetDict(0, "zk.txt");
+    PreciseDelay(rt.clock, 200);
+    const WindowHandle window = j <= t.SlotWindows.Count() ? t.SlotWindows.At(j) : 0;
+    if (window == 0) break;
+    const int bound = dm->BindWindowEx(static_cast<int64_t>(window), "gdi2", kBindMouse, "windows",
+                                       "dx.public.active.api", 0);
+    rt.list().SetStatus(j, bound == 1 ? "成功" : "失败");
+    if (t.SlotStatus.Get(j) == kStopText) {
+      spdlog::info("login stopped while binding slot {}", j);
+      return;
+    }
+  }
+
+  t.TaskThreads.Clear();
+  for (int j = 1; j <= rows; ++j) {
+    t.TaskThreads.Append(rt.StartThread([&rt](int slot) { PostLoginStep(rt, slot); }, j));
+    PreciseDelay(rt.clock, 50);
+  }
+}
+
+}  // namespace
+
+void OneClickLogin(Runtime& rt, const LoginSetup& setup) {
+  if (rt.login_running.exchange(true)) {
+    spdlog::warn("一键登录 pressed while a login runs: refused");
+    return;
+  }
+  struct Done {
+    Runtime& rt;
+    ~Done() { rt.login_running.store(false); }
+  } done{rt};
+  RunLogin(rt, setup);
+}
+
+}  // namespace orvane
