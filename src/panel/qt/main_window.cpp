@@ -24,6 +24,7 @@
 #include "panel/account_file.h"
 #include "panel/qt/account_table_model.h"
 #include "panel/qt/compact_row_delegate.h"
+#include "panel/qt/eliding_combo_box.h"
 #include "tasks/task_buttons.h"
 
 namespace orvane {
@@ -239,7 +240,7 @@ void MainWindow::Build() {
         break;
       }
       case Kind::Selector: {
-        auto* combo = new QComboBox(parent);
+        auto* combo = new ElidingComboBox(parent);
         widget = combo;
         for (Selector* selector : selectors) {
           if (std::string_view(selector->name()) != spec.name) continue;

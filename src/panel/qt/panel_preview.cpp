@@ -1,8 +1,12 @@
-// The control panel over a headless runtime, for looking at the window: optional arguments are an
-// account file to load and a number of rows whose statuses keep changing, as workers would write.
+// The control panel over a headless runtime, for looking at the window. Arguments, all optional:
+// an account file to load; --busy=N for N rows whose statuses keep changing as workers would
+// write them; --longest to choose every selector's longest item; --scroll-end to show the list's last rows; --tab=N to open tab page N (1 to 4).
 #include <spdlog/spdlog.h>
 
+#include <QApplication>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 
 #include <atomic>
 #include <chrono>
@@ -24,10 +28,19 @@ int main(int argc, char** argv) {
 
   std::string account_file;
   int busy_rows = 0;
+  bool scroll_end = false;
+  bool longest = false;
+  int tab = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg.rfind("--busy=", 0) == 0) {
       busy_rows = std::stoi(arg.substr(7));
+    } else if (arg == "--longest") {
+      longest = true;
+    } else if (arg == "--scroll-end") {
+      scroll_end = true;
+    } else if (arg.rfind("--tab=", 0) == 0) {
+      tab = std::stoi(arg.substr(6));
     } else {
       account_file = arg;
     }
@@ -58,6 +71,24 @@ int main(int argc, char** argv) {
       LoadAccountFile(rt);
     });
   }
+  if (longest) {
+    for (Selector* selector : form.Selectors()) {
+      const auto& items = selector->Items();
+      size_t best = 0;
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (QString::fromStdString(items[i]).size() > QString::fromStdString(items[best]).size()) best = i;
+      }
+      selector->Select(static_cast<int>(best));
+    }
+  }
+  QTimer::singleShot(300, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* tabs = top->findChild<QTabWidget*>(QString::fromUtf8("选择夹1"))) tabs->setCurrentIndex(tab - 1);
+      if (auto* list = top->findChild<QTreeView*>(QString::fromUtf8("超级列表框1")); list && scroll_end) {
+        list->scrollToBottom();
+      }
+    }
+  });
   const int code = app.Run(rt, std::filesystem::current_path().string());
   running.store(false);
   if (busy.joinable()) busy.join();
