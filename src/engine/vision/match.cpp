@@ -14,11 +14,16 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ORVANE_VISION_X86 1
+// GCC 12's AVX-512 headers trip this warning on their own undefined-vector idiom.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
 namespace orvane::vision {
@@ -157,10 +162,10 @@ struct ClassMap {
   std::array<std::array<double, 4>, 3> share{};  // how often each bin occurs, per channel
 };
 
-ClassMap BuildClassMap(const engine::ImageView& img) {
-  ClassMap cm;
+void BuildClassMap(const engine::ImageView& img, ClassMap& cm) {
   cm.stride = img.width + kGroup;
-  cm.cls.assign(std::size_t(cm.stride) * img.height + kGroup, 0);
+  // Bytes past a row's end are read only for places that do not exist; they need no clearing.
+  cm.cls.resize(std::size_t(cm.stride) * img.height + kGroup);
   std::array<std::array<uint32_t, 4>, 3> count{};
   for (int y = 0; y < img.height; ++y) {
     const uint32_t* row = img.Row(y);
@@ -178,7 +183,6 @@ ClassMap BuildClassMap(const engine::ImageView& img) {
     double total = count[ch][0] + count[ch][1] + count[ch][2] + count[ch][3];
     for (int b = 0; b < 4; ++b) cm.share[ch][b] = total > 0 ? count[ch][b] / total : 0.25;
   }
-  return cm;
 }
 
 struct FilterPixel {
@@ -239,10 +243,6 @@ uint64_t FilterPortable(const uint8_t* base, const FilterPixel* px, int n, int m
 }
 
 #ifdef ORVANE_VISION_X86
-// GCC 12's AVX-512 headers trip this warning on their own undefined-vector idiom.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) uint64_t FilterAvx512(
     const uint8_t* base, const FilterPixel* px, int n, int m, uint64_t valid, const uint8_t*) {
@@ -350,7 +350,6 @@ __attribute__((target("avx2"))) uint64_t FilterAvx2(const uint8_t* base, const F
   return survivors;
 }
 
-#pragma GCC diagnostic pop
 #endif  // ORVANE_VISION_X86
 
 std::optional<Place> FilterSearch(const engine::ImageView& img, const ClassMap& cm,
@@ -395,30 +394,43 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, const ClassMap& 
 // Where in the region the runs of the listed templates occur, found in one read of the region.
 class RunIndex {
  public:
-  void AddTemplate(const Template& t) {
-    std::vector<int> ids(std::size_t(t.tiles()));
-    for (int i = 0; i < t.tiles(); ++i) ids[std::size_t(i)] = Intern(t.tile_key(i));
-    tile_ids_.emplace(&t, std::move(ids));
+  // Forgets the last search but keeps the memory, so searches do not page-fault fresh buffers.
+  void Reset() {
+    keys_.clear();
+    ids_.clear();
+    tile_ids_.clear();
+  }
+
+  // Adds the runs of `t`; returns where its run ids start, for Candidates.
+  std::size_t AddTemplate(const Template& t) {
+    const std::size_t first = tile_ids_.size();
+    for (int i = 0; i < t.tiles(); ++i) tile_ids_.push_back(Intern(t.tile_key(i)));
+    return first;
   }
 
   void Scan(const engine::ImageView& img, Isa isa) {
-    std::vector<uint32_t> count(keys_.size(), 0);
-    std::vector<std::pair<uint32_t, uint32_t>> hits;  // key id, position
-    std::vector<uint32_t> row_keys(std::size_t(std::max(0, img.width)));
+    std::vector<uint32_t>& count = count_;
+    count.assign(keys_.size(), 0);
+    auto& hits = hits_;  // key id, position
+    hits.clear();
+    std::vector<uint32_t>& row_keys = row_keys_;
+    row_keys.resize(std::size_t(std::max(0, img.width)));
     const int n = img.width - Template::kTileWidth + 1;
     width_ = img.width;
     Rehash();
+    std::vector<uint32_t>& xs = xs_;
+    xs.resize(row_keys.size());
     for (int y = 0; y < img.height && n > 0; ++y) {
-      RowKeys(img.Row(y), n, row_keys.data(), isa);
-      for (int x = 0; x < n; ++x) {
-        const uint32_t k = row_keys[std::size_t(x)];
-        if (!(bloom_[k >> 22] >> (k >> 16 & 63) & 1)) continue;
+      // Positions whose key passes the bloom filter, with their keys.
+      const int found = RowCandidates(img.Row(y), n, row_keys.data(), xs.data(), isa);
+      for (int i = 0; i < found; ++i) {
+        const uint32_t k = row_keys[std::size_t(i)];
         for (uint32_t s = k & mask_;; s = (s + 1) & mask_) {
           const int id = slots_[s].id;
           if (id < 0) break;
           if (slots_[s].key == k) {
             ++count[std::size_t(id)];
-            hits.emplace_back(uint32_t(id), uint32_t(y * img.width + x));
+            hits.emplace_back(uint32_t(id), uint32_t(y * img.width) + xs[std::size_t(i)]);
             break;
           }
         }
@@ -427,17 +439,17 @@ class RunIndex {
     start_.assign(keys_.size() + 1, 0);
     for (std::size_t i = 0; i < keys_.size(); ++i) start_[i + 1] = start_[i] + count[i];
     positions_.resize(hits.size());
-    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
-    for (auto& [id, pos] : hits) positions_[fill[id]++] = pos;
+    fill_.assign(start_.begin(), start_.end() - 1);
+    for (auto& [id, pos] : hits) positions_[fill_[id]++] = pos;
   }
 
   // Places where `t` may match with at most m differing pixels, in scan order; empty optional when
   // the runs are too common for the index to be worth it.
-  std::optional<std::vector<uint32_t>> Candidates(const Template& t, int m, int img_w, int img_h,
-                                                  std::size_t budget) const {
-    const auto& ids = tile_ids_.at(&t);
-    std::vector<int> order(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) order[i] = int(i);
+  std::optional<std::vector<uint32_t>> Candidates(const Template& t, std::size_t first, int m,
+                                                  int img_w, int img_h, std::size_t budget) const {
+    const int* ids = &tile_ids_[first];
+    std::vector<int> order(std::size_t(t.tiles()));
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
     auto occurrences = [&](int tile) {
       int id = ids[std::size_t(tile)];
       return start_[std::size_t(id) + 1] - start_[std::size_t(id)];
@@ -475,13 +487,9 @@ class RunIndex {
   };
 
   int Intern(uint32_t key) {
-    auto it = std::lower_bound(sorted_.begin(), sorted_.end(), std::make_pair(key, 0),
-                               [](auto& a, auto& b) { return a.first < b.first; });
-    if (it != sorted_.end() && it->first == key) return it->second;
-    int id = int(keys_.size());
-    keys_.push_back(key);
-    sorted_.insert(it, {key, id});
-    return id;
+    auto [it, fresh] = ids_.try_emplace(key, int(keys_.size()));
+    if (fresh) keys_.push_back(key);
+    return it->second;
   }
 
   void Rehash() {
@@ -492,19 +500,65 @@ class RunIndex {
     bloom_.fill(0);
     for (std::size_t id = 0; id < keys_.size(); ++id) {
       const uint32_t k = keys_[id];
-      bloom_[k >> 22] |= uint64_t(1) << (k >> 16 & 63);
+      bloom_[k >> 21] |= 1u << (k >> 16 & 31);
       uint32_t s = k & mask_;
       while (slots_[s].id >= 0) s = (s + 1) & mask_;
       slots_[s] = {k, int(id)};
     }
   }
 
-  static void RowKeys(const uint32_t* row, int n, uint32_t* out, Isa isa) {
+  bool InBloom(uint32_t k) const { return bloom_[k >> 21] >> (k >> 16 & 31) & 1; }
+
+  // Writes the keys and positions of row positions [0, n) that pass the bloom filter.
+  int RowCandidates(const uint32_t* row, int n, uint32_t* keys, uint32_t* xs, Isa isa) const {
 #ifdef ORVANE_VISION_X86
-    if (isa == Isa::kAvx512 || isa == Isa::kAvx2) return RowKeysAvx2(row, n, out);
+    if (isa == Isa::kAvx512) return RowCandidatesAvx512(row, n, keys, xs);
+    if (isa == Isa::kAvx2) RowKeysAvx2(row, n, keys);
 #endif
-    for (int x = 0; x < n; ++x) out[x] = TileKey(row + x);
+    int found = 0;
+    for (int x = 0; x < n; ++x) {
+      const uint32_t k = isa == Isa::kAvx2 ? keys[x] : TileKey(row + x);
+      if (InBloom(k)) {
+        keys[found] = k;
+        xs[found++] = uint32_t(x);
+      }
+    }
+    return found;
   }
+
+#ifdef ORVANE_VISION_X86
+  __attribute__((target("avx512f"))) int RowCandidatesAvx512(const uint32_t* row, int n,
+                                                              uint32_t* keys, uint32_t* xs) const {
+    const __m512i rgb = _mm512_set1_epi32(0xFFFFFF);
+    const __m512i k0 = _mm512_set1_epi32(int(0x9E3779B1u)), k1 = _mm512_set1_epi32(int(0x85EBCA77u)),
+                  k2 = _mm512_set1_epi32(int(0xC2B2AE3Du)), k3 = _mm512_set1_epi32(int(0x27D4EB2Fu));
+    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m512i one = _mm512_set1_epi32(1), low5 = _mm512_set1_epi32(31);
+    int found = 0;
+    for (int x = 0; x < n; x += 16) {
+      const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
+      __m512i p0 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x), rgb);
+      __m512i p1 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 1), rgb);
+      __m512i p2 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 2), rgb);
+      __m512i p3 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 3), rgb);
+      __m512i h = _mm512_mullo_epi32(p0, k0);
+      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p1, k1));
+      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p2, k2));
+      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p3, k3));
+      h = _mm512_xor_si512(h, _mm512_srli_epi32(h, 15));
+      __m512i words = _mm512_i32gather_epi32(_mm512_srli_epi32(h, 21), bloom_.data(), 4);
+      __m512i bits = _mm512_srlv_epi32(words, _mm512_and_si512(_mm512_srli_epi32(h, 16), low5));
+      __mmask16 pass = _mm512_mask_test_epi32_mask(live, bits, one);
+      if (pass) {
+        _mm512_mask_compressstoreu_epi32(keys + found, pass, h);
+        _mm512_mask_compressstoreu_epi32(xs + found, pass,
+                                         _mm512_add_epi32(lanes, _mm512_set1_epi32(x)));
+        found += __builtin_popcount(pass);
+      }
+    }
+    return found;
+  }
+#endif
 
 #ifdef ORVANE_VISION_X86
   __attribute__((target("avx2"))) static void RowKeysAvx2(const uint32_t* row, int n,
@@ -530,14 +584,52 @@ class RunIndex {
 #endif
 
   std::vector<uint32_t> keys_;
-  std::vector<std::pair<uint32_t, int>> sorted_;
+  std::unordered_map<uint32_t, int> ids_;
   std::vector<Slot> slots_;
-  std::array<uint64_t, 1024> bloom_{};
+  std::array<uint32_t, 2048> bloom_{};  // 64 Kibit, in L1
   uint32_t mask_ = 0;
-  std::unordered_map<const Template*, std::vector<int>> tile_ids_;
+  std::vector<int> tile_ids_;  // run ids of every added template, one after the other
+  std::vector<uint32_t> count_, row_keys_, xs_, fill_;
+  std::vector<std::pair<uint32_t, uint32_t>> hits_;
   std::vector<uint32_t> start_;
   std::vector<uint32_t> positions_;
   int width_ = 1;
+};
+
+// Working memory of one search, kept between searches (a few, however many threads search).
+struct Scratch {
+  RunIndex index;
+  ClassMap classes;
+  std::vector<std::size_t> first_run;
+};
+
+class ScratchPool {
+ public:
+  std::unique_ptr<Scratch> Take() {
+    std::lock_guard lock(mutex_);
+    if (free_.empty()) return std::make_unique<Scratch>();
+    auto s = std::move(free_.back());
+    free_.pop_back();
+    return s;
+  }
+  void Give(std::unique_ptr<Scratch> s) {
+    std::lock_guard lock(mutex_);
+    if (free_.size() < 4) free_.push_back(std::move(s));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Scratch>> free_;
+};
+
+ScratchPool& Pool() {
+  static ScratchPool* pool = new ScratchPool;  // never destroyed: searches may run at exit
+  return *pool;
+}
+
+struct ScratchLease {
+  std::unique_ptr<Scratch> s = Pool().Take();
+  ~ScratchLease() { Pool().Give(std::move(s)); }
 };
 
 }  // namespace
@@ -553,20 +645,24 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
   };
   // Exact colours: index the runs of every template that has more runs than allowed differences.
   std::vector<char> indexed(templates.size(), 0);
-  RunIndex index;
+  ScratchLease lease;
+  RunIndex& index = lease.s->index;
+  index.Reset();
+  std::vector<std::size_t>& first_run = lease.s->first_run;
+  first_run.assign(templates.size(), 0);
   bool any_indexed = false;
   if (tol == 0) {
     for (std::size_t i = 0; i < templates.size(); ++i) {
       const Template* t = templates[i];
       if (fits(t) && t->tiles() > AllowedMismatches(t->pixels(), similarity)) {
         indexed[i] = 1;
-        index.AddTemplate(*t);
+        first_run[i] = index.AddTemplate(*t);
         any_indexed = true;
       }
     }
   }
   if (any_indexed) index.Scan(region, isa);
-  std::optional<ClassMap> classes;
+  bool classes_built = false;
   const std::size_t places = std::size_t(region.width) * std::size_t(region.height);
   for (std::size_t i = 0; i < templates.size(); ++i) {
     const Template* t = templates[i];
@@ -574,7 +670,8 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
     const int m = AllowedMismatches(t->pixels(), similarity);
     if (indexed[i]) {
       // Verifying a candidate costs about as much as filtering a group of 64 places.
-      auto candidates = index.Candidates(*t, m, region.width, region.height, places / 16);
+      auto candidates = index.Candidates(*t, first_run[i], m, region.width, region.height,
+                                         places / 16);
       if (candidates) {
         const int w = region.width;
         auto check = [&](uint32_t p) { return Verify(region, *t, int(p % w), int(p / w), tol, m); };
@@ -588,8 +685,9 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
         continue;
       }
     }
-    if (!classes) classes = BuildClassMap(region);
-    if (auto place = FilterSearch(region, *classes, *t, tol, m, direction, isa))
+    if (!classes_built) BuildClassMap(region, lease.s->classes);
+    classes_built = true;
+    if (auto place = FilterSearch(region, lease.s->classes, *t, tol, m, direction, isa))
       return Hit{int(i), *place};
   }
   return std::nullopt;
