@@ -16,6 +16,7 @@
 
 #include "frame/stops.h"
 #include "panel/account_file.h"
+#include "panel/qt/eliding_combo_box.h"
 #include "tasks/task_buttons.h"
 #include "../panel_test_support.h"
 #include "qt_test_support.h"
@@ -146,6 +147,16 @@ TEST_F(MainWindowTest, SelectorsListTheirItemsInOrderAndStartWithNoneChosen) {
     }
   }
   EXPECT_EQ(Control<QComboBox>("组合框3")->itemText(0), Q("到图腾"));
+
+  // A chosen item too wide for its box is shortened, not cut; a short one is shown as it is.
+  auto* arena = Control<ElidingComboBox>("组合框2");
+  p.form.组合框2.SelectText("会自动继续报名剩下所有场次");
+  Window().Refresh();
+  EXPECT_TRUE(arena->Elided());
+  EXPECT_EQ(arena->currentText(), Q("会自动继续报名剩下所有场次"));
+  p.form.组合框2.SelectText("初级场");
+  Window().Refresh();
+  EXPECT_FALSE(arena->Elided());
 }
 
 TEST_F(MainWindowTest, ElevenTooltipsCarryTheirTexts) {
