@@ -43,15 +43,20 @@ TEST_F(WindowThreadTest, WaitsOnTheWindowThreadRunOtherHandlersMeanwhile) {
 }
 
 TEST_F(WindowThreadTest, AnEndlessWaitEndsWhenTheApplicationQuits) {
-  bool nested_ran = false;
+  bool quit_inside_wait = false;
+  bool wait_returned = false;
   QTimer::singleShot(0, [&] {
-    nested_ran = true;
-    QCoreApplication::exit(0);
+    // Quit from a handler that runs inside the wait: the wait returns, and so does the outer loop.
+    QTimer::singleShot(0, [&] {
+      quit_inside_wait = true;
+      QCoreApplication::exit(0);
+    });
+    PreciseDelay(clock);
+    wait_returned = true;
   });
-  // Quit from inside the wait: the wait returns and so does the outer loop.
-  QTimer::singleShot(0, [&] { PreciseDelay(clock); });
   QApplication::exec();
-  EXPECT_TRUE(nested_ran);
+  EXPECT_TRUE(quit_inside_wait);
+  EXPECT_TRUE(wait_returned);
 }
 
 TEST_F(WindowThreadTest, ClosingTheWindowUnwindsAHandlerThatIsStillWaiting) {
