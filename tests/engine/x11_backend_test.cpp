@@ -389,8 +389,9 @@ TEST(X11Screen, CapturesTheScreenAndDrivesTheRealPointer) {
   EXPECT_EQ(height, 1200);
 
   Image image;
-  ASSERT_TRUE(screen->Capture(310, 220, 50, 40, image));
-  EXPECT_EQ(Mismatch(image, 10, 20, 50, 40, 4), "");
+  EXPECT_TRUE(PollUntil([&] {
+    return screen->Capture(310, 220, 50, 40, image) && Mismatch(image, 10, 20, 50, 40, 4).empty();
+  }));
   EXPECT_FALSE(screen->Capture(1590, 0, 20, 10, image));
 
   TestDisplay test;
