@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+// Last: it defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
+
 namespace orvane::platform::x11 {
 namespace {
 
@@ -29,31 +34,22 @@ State& state() {
 // Set by the I/O error exit handler, which Xlib calls with our lock held.
 std::atomic<bool> g_lost{false};
 
-// The innermost active trap (our lock is held while one lives) and the handler we replaced.
+// The innermost active trap (our lock is held while one lives).
 ErrorTrap* g_trap = nullptr;
 Display* g_trap_display = nullptr;
 int g_trap_error = 0;
-XErrorHandler g_previous_handler = nullptr;
 
-int OnXError(Display* display, XErrorEvent* event) {
+// Errors of our connection stop here, before Xlib's process-wide handler (which other libraries of
+// the process own, and whose default ends the process): a trap records them, others are logged.
+Bool OnWireError(Display* display, XErrorEvent* event, xError*) {
   if (g_trap && display == g_trap_display) {
     if (g_trap_error == 0) g_trap_error = event->error_code;
-    return 0;
-  }
-  if (display == state().display) {
+  } else {
     // An error nobody waited for (a request on a window that has just gone): not worth dying for.
-    char text[128];
-    XGetErrorText(display, event->error_code, text, sizeof text);
-    spdlog::debug("x11: unexpected error {} (request {}, resource {:#x})", text,
+    spdlog::debug("x11: unexpected error {} (request {}, resource {:#x})", int(event->error_code),
                   int(event->request_code), event->resourceid);
-    return 0;
   }
-  return g_previous_handler ? g_previous_handler(display, event) : 0;
-}
-
-void InstallErrorHandler() {
-  XErrorHandler previous = XSetErrorHandler(OnXError);
-  if (previous != OnXError) g_previous_handler = previous;
+  return False;
 }
 
 void OnIoErrorExit(Display*, void*) {
@@ -81,7 +77,7 @@ void Open(State& s) {
   }
   g_lost.store(false);
   XSetIOErrorExitHandler(display, OnIoErrorExit, nullptr);
-  InstallErrorHandler();
+  for (int code = 1; code < 256; ++code) XESetWireToError(display, code, OnWireError);
   s.display = display;
   ++s.generation;
   s.open_failure_logged = false;
@@ -127,10 +123,7 @@ Atom XSession::atom(const char* name) {
 }
 
 ErrorTrap::ErrorTrap(Display* display) : display_(display), outer_(g_trap) {
-  if (!outer_) {
-    InstallErrorHandler();  // another library may have replaced ours since
-    g_trap_error = 0;
-  }
+  if (!outer_) g_trap_error = 0;
   g_trap = this;
   g_trap_display = display;
 }

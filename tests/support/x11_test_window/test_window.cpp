@@ -1,6 +1,6 @@
 // A small Xlib program the tests drive: it shows a window painted with TestPattern and writes one line
 // per event it receives to stdout, flushed at once:
-//   window 0x...            the main window, once it is shown and painted
+//   window 0x...            the main window, once it is shown
 //   owned 0x...             the owned tool window (--owned)
 //   motion X Y STATE
 //   press BUTTON X Y STATE  /  release BUTTON X Y STATE
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   GC gc = XCreateGC(display, main_window, 0, nullptr);
   int width = o.width, height = o.height;
   XImage* image = MakeImage(display, width, height, o.seed);
-  bool announced = false;
+  bool announced = false, announced_owned = false;
 
   for (;;) {
     XEvent event;
@@ -138,11 +138,17 @@ int main(int argc, char** argv) {
         if (event.xexpose.window == main_window && event.xexpose.count == 0) {
           XPutImage(display, main_window, gc, image, 0, 0, 0, 0, width, height);
           XSync(display, False);
-          if (!announced) {
-            announced = true;
-            Line("window 0x%lx", main_window);
-            if (owned) Line("owned 0x%lx", owned);
-          }
+        }
+        break;
+      case MapNotify:
+        // Announced once shown, painted or not: a window mapped under another of the same size gets
+        // no exposure until something uncovers it.
+        if (event.xmap.window == main_window && !announced) {
+          announced = true;
+          Line("window 0x%lx", main_window);
+        } else if (event.xmap.window == owned && !announced_owned) {
+          announced_owned = true;
+          Line("owned 0x%lx", owned);
         }
         break;
       case MotionNotify:

@@ -42,7 +42,8 @@ class TestProgram {
   std::vector<std::string> Lines() const;
   // The first line starting with `prefix`, waiting for it at most `timeout_ms`; "" when none came.
   std::string WaitForLine(const std::string& prefix, int timeout_ms = 5000) const;
-  // The main window of a test window, once it is shown and painted; 0 when it did not show.
+  // A window of the test window program ("window": the main one) once it is shown, maybe not yet
+  // painted; 0 when it did not show.
   uint64_t WaitForWindow(const std::string& which = "window") const;
   void Kill();
 
