@@ -24,7 +24,8 @@ using orvane::testing::PollUntil;
 using orvane::testing::TestPattern;
 using orvane::testing::TestProgram;
 
-const auto* const kXvfb = ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
+auto* const kXvfb = static_cast<orvane::testing::XvfbEnvironment*>(
+    ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment));
 
 constexpr unsigned kShift = ShiftMask, kControl = ControlMask;
 
@@ -400,6 +401,27 @@ TEST(X11Screen, CapturesTheScreenAndDrivesTheRealPointer) {
   screen->LeftClick();
   const std::vector<std::string> expected = {"motion 5 7 0", "press 1 5 7 0", "release 1 5 7 256"};
   EXPECT_EQ(WaitForEvents(program, expected.size()), expected);
+}
+
+TEST(X11ConnectionDeathTest, LosingTheServerIsNotFatal) {
+  // Xlib ends the process on a broken connection unless told otherwise. Run apart, in a process of
+  // its own with a server of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TestProgram program({});
+        auto backend = BindX11Window(program.WaitForWindow());
+        if (!backend || !PollUntil([&] { return CapturesPattern(*backend, 0, 0, 320, 240, 1); })) _exit(2);
+        kXvfb->StopServer();
+        Image image;
+        if (backend->Capture(0, 0, 10, 10, image)) _exit(3);
+        backend->MoveTo(1, 1);
+        backend->LeftClick();
+        backend->KeyPress('A');
+        if (X11Screen() != nullptr) _exit(4);  // no server to connect to again
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -57,6 +57,18 @@ void OnIoErrorExit(Display*, void*) {
   g_lost.store(true);
 }
 
+// Xlib's process-wide I/O error handler prints and ends the process before it asks the display's
+// own exit handler. Ours lets our connection go quietly and passes any other display on to the
+// handler that was there before (another library's, or Xlib's own).
+XIOErrorHandler g_previous_io_handler = nullptr;
+int OnIoError(Display* display) {
+  if (display == state().display) {
+    g_lost.store(true);
+    return 0;
+  }
+  return g_previous_io_handler ? g_previous_io_handler(display) : 0;
+}
+
 void Open(State& s) {
   if (s.display && !g_lost.load()) return;
   if (s.display) {
@@ -76,6 +88,11 @@ void Open(State& s) {
     return;
   }
   g_lost.store(false);
+  static const bool io_handler_installed = [] {
+    g_previous_io_handler = XSetIOErrorHandler(OnIoError);
+    return true;
+  }();
+  (void)io_handler_installed;
   XSetIOErrorExitHandler(display, OnIoErrorExit, nullptr);
   for (int code = 1; code < 256; ++code) XESetWireToError(display, code, OnWireError);
   s.display = display;

@@ -67,6 +67,8 @@ void XvfbEnvironment::SetUp() {
 
 void XvfbEnvironment::TearDown() { EndChild(pid_, SIGTERM); }
 
+void XvfbEnvironment::StopServer() { EndChild(pid_, SIGKILL); }
+
 bool PollUntil(const std::function<bool()>& condition, int timeout_ms) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {

@@ -19,6 +19,8 @@ class XvfbEnvironment : public ::testing::Environment {
  public:
   void SetUp() override;
   void TearDown() override;
+  // Ends the server now, as a crash of the X server would.
+  void StopServer();
 
  private:
   pid_t pid_ = -1;
