@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/vision/vision.h"
+#ifdef ORVANE_HAVE_X11
+#include "engine/x11/x11_backend.h"
+#endif
 
 namespace orvane::engine {
-
-// Backends of the X11 engine, when it is built in.
-std::unique_ptr<Backend> BindX11Window(uint64_t window);
-std::unique_ptr<Backend> X11Screen();
 
 EngineObject::EngineObject() = default;
 EngineObject::EngineObject(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
@@ -43,8 +43,8 @@ int EngineObject::SetDict(int index, const std::string& file) {
     spdlog::error("component: dictionary {} refused, only dictionary 0 is kept", index);
     return 0;
   }
-  (void)file;
-  return 0;
+  dictionary_ = vision::LoadDictionary(folder_, file);
+  return dictionary_ ? 1 : 0;
 }
 
 int EngineObject::BindWindowEx(int64_t window, const std::string&, const std::string&,
@@ -75,16 +75,14 @@ std::string EngineObject::FindPicE(int x1, int y1, int x2, int y2, const std::st
                                    const std::string& delta, double similarity, int direction) {
   int ox = 0, oy = 0;
   if (!CaptureRegion(x1, y1, x2, y2, ox, oy)) return kNotFound;
-  (void)names, (void)delta, (void)similarity, (void)direction;
-  return kNotFound;
+  return vision::FindPic(capture_.View(), ox, oy, folder_, names, delta, similarity, direction);
 }
 
 std::string EngineObject::FindStrE(int x1, int y1, int x2, int y2, const std::string& words,
                                    const std::string& colours, double similarity) {
   int ox = 0, oy = 0;
   if (!dictionary_ || !CaptureRegion(x1, y1, x2, y2, ox, oy)) return kNotFound;
-  (void)words, (void)colours, (void)similarity;
-  return kNotFound;
+  return vision::FindStr(capture_.View(), ox, oy, *dictionary_, words, colours, similarity);
 }
 
 int EngineObject::MoveTo(int x, int y) { return backend().MoveTo(x, y), 1; }

@@ -7,6 +7,10 @@
 #include "automation/component_object.h"
 #include "engine/backend.h"
 
+namespace orvane::vision {
+class Dictionary;
+}
+
 namespace orvane::engine {
 
 class EngineObject final : public ComponentObject {
@@ -37,7 +41,6 @@ class EngineObject final : public ComponentObject {
   int SendString(int64_t window, const std::string& text) override;
 
  private:
-  struct Dictionary;
   Backend& backend();
   // Captures the inclusive region x1..x2, y1..y2 clipped to what can be seen; false when nothing
   // of it can be seen. `origin_*` is where the captured image's first pixel lies.
@@ -45,7 +48,7 @@ class EngineObject final : public ComponentObject {
 
   std::unique_ptr<Backend> backend_;
   std::string folder_;
-  std::shared_ptr<const void> dictionary_;
+  std::shared_ptr<const vision::Dictionary> dictionary_;
   Image capture_;
 };
 
