@@ -239,18 +239,17 @@ int Register() {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(2.0);
-#ifdef ORVANE_BENCH_OPENCV
-    benchmark::RegisterBenchmark((std::string("opencv/") + c.name).c_str(), [&c](benchmark::State& s) { Peer(s, c); })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
-#endif
   }
   benchmark::RegisterBenchmark("ours/findstr_4chars", OursText)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(2.0);
 #ifdef ORVANE_BENCH_OPENCV
+  for (const PicCase& c : kPicCases)
+    benchmark::RegisterBenchmark((std::string("opencv/") + c.name).c_str(), [&c](benchmark::State& s) { Peer(s, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
   benchmark::RegisterBenchmark("opencv/findstr_4chars", PeerText)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
   for (const PicCase& c : kPicCases) {
