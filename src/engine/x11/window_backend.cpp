@@ -15,6 +15,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "engine/x11/capture.h"
 #include "engine/x11/input.h"
@@ -99,7 +100,8 @@ void Prepare(XSession& s) {
 
 std::shared_ptr<WatchedWindow> Watch(XSession& s, Window window, const XWindowAttributes& attributes) {
   Registry& r = registry();
-  if (auto existing = r.windows[window].lock()) return existing;
+  // A watched window that has gone is not reused: the server may hand its id to a new window.
+  if (auto existing = r.windows[window].lock(); existing && !existing->gone) return existing;
   auto w = std::shared_ptr<WatchedWindow>(new WatchedWindow, [](WatchedWindow* w) {
     XSession s;
     if (s && s.generation() == w->generation) {
@@ -409,7 +411,11 @@ bool X11SendString(uint64_t window, const std::string& text) {
   x11::XSession s;
   if (!s || window == 0 || window > 0xFFFFFFFFu) return false;
   if (x11::TypeText(s, Window(window), text, 0, 0, 0)) return true;
-  spdlog::warn("x11: cannot type into window {:#x}: no such window", window);
+  // Once per window: a routine may keep typing into a client that has closed.
+  static std::set<uint64_t>* logged = new std::set<uint64_t>;
+  if (logged->size() < 4096 && logged->insert(window).second) {
+    spdlog::warn("x11: cannot type into window {:#x}: no such window", window);
+  }
   return false;
 }
 
