@@ -124,9 +124,9 @@ std::shared_ptr<WatchedWindow> Watch(XSession& s, Window window, const XWindowAt
   ErrorTrap trap(s.display());
   XSelectInput(s.display(), window, StructureNotifyMask);
   if (r.composite) {
+    // A window that was not redirected yet gets its copy now; the server exposes it, so the client
+    // repaints the parts that were covered (they have no content until it does).
     XCompositeRedirectWindow(s.display(), window, CompositeRedirectAutomatic);
-    // Parts that were covered before the redirect have no content yet: ask the client to repaint.
-    XClearArea(s.display(), window, 0, 0, 0, 0, True);
   }
   if (trap.Sync() != 0) {
     spdlog::debug("x11: watching window {:#x} raised an error", window);
