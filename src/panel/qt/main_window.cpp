@@ -35,7 +35,7 @@ enum class Kind { Button, Selector, CheckBox, Edit, Label };
 
 // One control of the window. `page` is -1 on the window, else the tab page (0 = tab "1"); the
 // place is relative to the window or to the tab control. Sizes are ours: the form gives places.
-struct ControlSpec {
+struct FormControl {
   Kind kind;
   const char* name;
   const char* caption;
@@ -43,7 +43,7 @@ struct ControlSpec {
   int x, y, w, h;
 };
 
-const ControlSpec kControls[] = {
+const FormControl kControls[] = {
     {Kind::CheckBox, "选择框2", "", -1, 250, 3, 18, 18},
     {Kind::Button, "一键登录", "一键登录", -1, 10, 259, 60, 28},
     {Kind::CheckBox, "选择框7", "", -1, 73, 274, 18, 18},
@@ -212,22 +212,22 @@ void MainWindow::Build() {
       {"编辑框1", &rt_.form.编辑框1}, {"编辑框2", &rt_.form.编辑框2},
       {"编辑框8", &rt_.form.编辑框8}, {"编辑框28", &rt_.form.编辑框28}};
 
-  for (const ControlSpec& spec : kControls) {
-    QWidget* parent = spec.page < 0 ? static_cast<QWidget*>(this) : pages[spec.page];
+  for (const FormControl& control : kControls) {
+    QWidget* parent = control.page < 0 ? static_cast<QWidget*>(this) : pages[control.page];
     QWidget* widget = nullptr;
-    switch (spec.kind) {
+    switch (control.kind) {
       case Kind::Button:
-        widget = new QPushButton(Q(spec.caption), parent);
+        widget = new QPushButton(Q(control.caption), parent);
         static_cast<QPushButton*>(widget)->setAutoDefault(false);
         break;
       case Kind::Label:
-        widget = new QLabel(Q(spec.caption), parent);
+        widget = new QLabel(Q(control.caption), parent);
         break;
       case Kind::CheckBox: {
         auto* box = new QCheckBox(parent);
         widget = box;
         for (const auto& [name, model] : boxes) {
-          if (std::string_view(name) == spec.name) check_boxes_.emplace_back(box, model);
+          if (std::string_view(name) == control.name) check_boxes_.emplace_back(box, model);
         }
         break;
       }
@@ -235,7 +235,7 @@ void MainWindow::Build() {
         auto* edit = new QLineEdit(parent);
         widget = edit;
         for (const auto& [name, model] : edits) {
-          if (std::string_view(name) == spec.name) edits_.emplace_back(edit, model);
+          if (std::string_view(name) == control.name) edits_.emplace_back(edit, model);
         }
         break;
       }
@@ -243,7 +243,7 @@ void MainWindow::Build() {
         auto* combo = new ElidingComboBox(parent);
         widget = combo;
         for (Selector* selector : selectors) {
-          if (std::string_view(selector->name()) != spec.name) continue;
+          if (std::string_view(selector->name()) != control.name) continue;
           for (const std::string& item : selector->Items()) combo->addItem(QString::fromStdString(item));
           combo->setCurrentIndex(-1);  // nothing chosen: an accidental press does nothing
           selectors_.emplace_back(combo, selector);
@@ -253,9 +253,9 @@ void MainWindow::Build() {
         break;
       }
     }
-    widget->setObjectName(Q(spec.name));
-    widget->setProperty(kPlaceProperty, QPoint(spec.x, spec.y));
-    widget->setGeometry(spec.x, spec.y, spec.w, spec.h);
+    widget->setObjectName(Q(control.name));
+    widget->setProperty(kPlaceProperty, QPoint(control.x, control.y));
+    widget->setGeometry(control.x, control.y, control.w, control.h);
   }
   // It overlaps the tab control's lower edge by a few pixels and must stay clickable.
   findChild<QWidget*>(Q("停止登录"))->raise();
