@@ -131,8 +131,10 @@ void BM_PlainXGetImage(benchmark::State& state) {
   state.counters["correct"] = correct;
 }
 
-BENCHMARK(BM_BoundBackendCapture)->Unit(benchmark::kMillisecond);
+// The plain read runs first, before our backend redirects the window: that is what a program without
+// it gets (the covering window's pixels).
 BENCHMARK(BM_PlainXGetImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoundBackendCapture)->Unit(benchmark::kMillisecond);
 
 // Prints the ratio of the two, the figure we hold the capture to.
 class RatioReporter : public benchmark::ConsoleReporter {
