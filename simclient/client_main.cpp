@@ -1,0 +1,204 @@
+// zhengtu.dat: the simulated game client. It plays the screens of a scenario in a 1280x800 window
+// and answers clicks, wheel turns, keys and typed text as the scenario says. See docs/simclient.md.
+//
+//   zhengtu.dat [--scenario FILE] [--templates FOLDER] [--accounts FILE] [--record FILE]
+//               [--screen NAME] [--pos X,Y]
+//
+// Every option has an environment variable that it overrides: ORVANE_SIM_SCENARIO,
+// ORVANE_SIM_TEMPLATES, ORVANE_SIM_ACCOUNTS, ORVANE_SIM_RECORD. Everything is read and checked before
+// the display is opened: a problem is one line on standard error and exit code 2.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "simclient/places.h"
+#include "simclient/render.h"
+#include "simclient/session.h"
+#include "simclient/xwindow.h"
+
+namespace {
+
+using namespace orvane::sim;
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1280, kHeight = 800;
+constexpr const char* kTitle = "征途";
+
+struct Options {
+  std::string scenario, templates, accounts, record, screen;
+  int x = -1, y = -1;
+};
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "zhengtu.dat: %s\n", line.c_str());
+  return 2;
+}
+
+// Clients cascade from the top-left corner, so a stack of them stays above the taskbar.
+void CascadePlace(Display* display, int& x, int& y) {
+  Window root_return, parent, *children = nullptr;
+  unsigned count = 0, clients = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      XClassHint hint{};
+      if (XGetClassHint(display, children[i], &hint)) {
+        if (hint.res_class && std::strcmp(hint.res_class, "ZhengTu") == 0) ++clients;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+      }
+    }
+    XFree(children);
+  }
+  x = y = int(clients % 10) * 24;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = ProgramFolder();
+  Options o{Env("ORVANE_SIM_SCENARIO"), Env("ORVANE_SIM_TEMPLATES"), Env("ORVANE_SIM_ACCOUNTS"),
+            Env("ORVANE_SIM_RECORD"), ""};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return Fail("option " + a + " needs a value");
+    const std::string v = argv[++i];
+    if (a == "--scenario") o.scenario = v;
+    else if (a == "--templates") o.templates = v;
+    else if (a == "--accounts") o.accounts = v;
+    else if (a == "--record") o.record = v;
+    else if (a == "--screen") o.screen = v;
+    else if (a == "--pos") {
+      if (std::sscanf(v.c_str(), "%d,%d", &o.x, &o.y) != 2) return Fail("--pos takes X,Y");
+    } else {
+      return Fail("unknown option " + a);
+    }
+  }
+  if (o.scenario.empty()) o.scenario = (folder / "scenarios" / "login.scn").string();
+  if (o.templates.empty()) o.templates = folder.string();
+  if (o.accounts.empty()) o.accounts = "sim_accounts.txt";
+
+  std::string error;
+  const auto scenario = Scenario::Load(o.scenario, error);
+  if (!scenario) return Fail(error);
+  const auto art = Artwork::Load(*scenario, o.templates, error);
+  if (!art) return Fail(error);
+  auto accounts = LoadAccounts(o.accounts, error);
+  if (!accounts) return Fail(error);
+  if (!o.screen.empty() && !scenario->Find(o.screen)) return Fail("no screen \"" + o.screen + "\" in " + o.scenario);
+
+  Display* display = OpenDisplay(error);
+  if (!display) return Fail(error);
+
+  Recorder recorder;
+  if (!o.record.empty()) recorder = Recorder(o.record);
+  Session session(*scenario, std::move(*accounts), &recorder);
+  if (!o.screen.empty()) session.Goto(o.screen);
+
+  if (o.x < 0 || o.y < 0) CascadePlace(display, o.x, o.y);
+  const Window window = CreateWindow(display, {o.x, o.y, kWidth, kHeight, kTitle});
+  GC gc = XCreateGC(display, window, 0, nullptr);
+  XMapWindow(display, window);
+
+  std::vector<Shown> shown = session.Visible();
+  Rect damage;
+  auto add_damage = [&](const Rect& r) {
+    if (r.x1 > r.x2 || r.y1 > r.y2) return;
+    if (damage.x1 > damage.x2) {
+      damage = r;
+    } else {
+      damage = {std::min(damage.x1, r.x1), std::min(damage.y1, r.y1), std::max(damage.x2, r.x2),
+                std::max(damage.y2, r.y2)};
+    }
+  };
+  bool announced = false;
+  bool mapped = false;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last_press{};
+  int last_x = -100, last_y = -100;
+  bool last_was_double = false;
+
+  // Handles one event; false when the window is to close.
+  auto handle = [&](XEvent& event) {
+    switch (event.type) {
+        case MapNotify: mapped = true; break;
+        case Expose:
+          add_damage({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width - 1,
+                      event.xexpose.y + event.xexpose.height - 1});
+          break;
+        case ButtonPress: {
+          const XButtonEvent& b = event.xbutton;
+          if (b.x < 0 || b.y < 0 || b.x >= kWidth || b.y >= kHeight) break;
+          if (b.button == Button1) {
+            // A second press soon after at the same place is a double click.
+            const auto now = Clock::now();
+            const bool twice = !last_was_double && now - last_press < std::chrono::milliseconds(400) &&
+                               std::abs(b.x - last_x) <= 4 && std::abs(b.y - last_y) <= 4;
+            last_press = now;
+            last_x = b.x;
+            last_y = b.y;
+            last_was_double = twice;
+            if (twice) session.DoubleClick(b.x, b.y);
+            else session.Click(b.x, b.y);
+          } else if (b.button == Button5) {
+            session.WheelDown(b.x, b.y);
+          }
+          break;
+        }
+        case KeyPress: {
+          char buffer[16];
+          KeySym keysym = NoSymbol;
+          XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
+          if (const uint32_t cp = TypedCodePoint(keysym)) {
+            session.Type(Utf8(cp));
+          } else if (const char* name = XKeysymToString(keysym)) {
+            session.Key(name);
+          }
+          break;
+        }
+        case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
+        case ClientMessage: return !IsCloseRequest(display, event);
+        default: break;
+    }
+    return true;
+  };
+
+  for (;;) {
+    // Every waiting event first, then one repaint of what changed.
+    do {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (!handle(event)) {
+        XCloseDisplay(display);
+        return 0;
+      }
+    } while (XPending(display));
+
+    std::vector<Shown> now = session.Visible();
+    add_damage(Changed(*art, shown, now));
+    shown = std::move(now);
+    if (!mapped || damage.x1 > damage.x2) continue;
+    damage = {std::max(damage.x1, 0), std::max(damage.y1, 0), std::min(damage.x2, kWidth - 1),
+              std::min(damage.y2, kHeight - 1)};
+    PaintArea(display, window, gc, damage,
+              [&](const Rect& strip, uint32_t* pixels, int stride) { art->Paint(shown, strip, pixels, stride); });
+    XSync(display, False);
+    damage = {};
+    if (!announced) {
+      announced = true;
+      std::printf("window 0x%lx\n", window);
+      std::fflush(stdout);
+      recorder.Line("window " + std::to_string(window));
+    }
+  }
+}

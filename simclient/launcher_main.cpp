@@ -1,0 +1,164 @@
+// zhengtu-launcher: the launcher the one-click login clicks through. It shows its first window with
+// "陆.bmp" in the launcher place and a start button at the launcher click point; a click there brings
+// the account window with "密码陆.bmp" in the password place and a button at the password click
+// point; a click on that starts zhengtu.dat from the launcher's own folder, in that folder, and the
+// launcher ends. Places come from desktop_places.ini (see places.h).
+//
+//   zhengtu-launcher [--templates FOLDER] [--places FILE]
+//
+// The template folder defaults to $ORVANE_SIM_TEMPLATES, else the launcher's folder; it is passed
+// on to the client.
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/vision/bmp.h"
+#include "engine/vision/names.h"
+#include "platform/processes.h"
+#include "simclient/art.h"
+#include "simclient/places.h"
+#include "simclient/xwindow.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::sim;
+namespace fs = std::filesystem;
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "zhengtu-launcher: %s\n", line.c_str());
+  return 2;
+}
+
+std::optional<engine::Image> ReadPicture(const std::string& folder, const std::string& name, std::string& error) {
+  const std::string file = vision::ResolveName(folder, name);
+  std::ifstream in(file, std::ios::binary);
+  if (file.empty() || !in) {
+    error = "picture \"" + name + "\" not found in " + folder;
+    return std::nullopt;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string data = bytes.str();
+  std::string reason;
+  auto image = vision::DecodeBmp(reinterpret_cast<const uint8_t*>(data.data()), data.size(), reason);
+  if (!image) error = file + ": " + reason;
+  return image;
+}
+
+// One launcher window: a panel in screen pixels with a picture in a search place and a button around
+// a click point.
+struct Page {
+  Rect screen;   // the window, in screen pixels
+  Rect picture;  // where the picture lies, screen pixels
+  Rect button;   // what takes the click, screen pixels
+  const engine::Image* image;
+
+  static Page Make(const Rect& search, int click_x, int click_y, const engine::Image& image) {
+    Page p;
+    p.image = &image;
+    // The picture in the middle of the place searched; the button around the click point.
+    const int px = search.x1 + std::max(0, (search.x2 - search.x1 + 1 - image.width) / 2);
+    const int py = search.y1 + std::max(0, (search.y2 - search.y1 + 1 - image.height) / 2);
+    p.picture = {px, py, px + image.width - 1, py + image.height - 1};
+    p.button = {click_x - 24, click_y - 12, click_x + 24, click_y + 12};
+    p.screen = {std::min(search.x1, p.button.x1) - 16, std::min(search.y1, p.button.y1) - 16,
+                std::max(search.x2, p.button.x2) + 16, std::max(search.y2, p.button.y2) + 16};
+    return p;
+  }
+
+  void Paint(const Rect& strip, uint32_t* out, int stride) const {
+    for (int y = strip.y1; y <= strip.y2; ++y) {
+      for (int x = strip.x1; x <= strip.x2; ++x) {
+        const int sx = x + screen.x1, sy = y + screen.y1;
+        uint32_t c = (x < 3 || y < 3 || x > screen.x2 - screen.x1 - 3 || y > screen.y2 - screen.y1 - 3)
+                         ? kPanelEdge
+                         : kPanelColour;
+        if (button.Contains(sx, sy)) {
+          c = (sx == button.x1 || sx == button.x2 || sy == button.y1 || sy == button.y2) ? kFieldFocus : kFieldColour;
+        }
+        if (picture.Contains(sx, sy)) c = image->At(sx - picture.x1, sy - picture.y1);
+        out[size_t(y - strip.y1) * size_t(stride) + size_t(x - strip.x1)] = c;
+      }
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = ProgramFolder();
+  std::string templates = std::getenv("ORVANE_SIM_TEMPLATES") ? std::getenv("ORVANE_SIM_TEMPLATES") : "";
+  fs::path places_file = PlacesFile(folder);
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return Fail("option " + a + " needs a value");
+    if (a == "--templates") templates = argv[++i];
+    else if (a == "--places") places_file = argv[++i];
+    else return Fail("unknown option " + a);
+  }
+  if (templates.empty()) templates = folder.string();
+  const Places places = Places::Load(places_file);
+
+  std::string error;
+  const auto first_picture = ReadPicture(templates, "陆.bmp", error);
+  if (!first_picture) return Fail(error);
+  const auto second_picture = ReadPicture(templates, "密码陆.bmp", error);
+  if (!second_picture) return Fail(error);
+  const fs::path client = folder / "zhengtu.dat";
+
+  Display* display = OpenDisplay(error);
+  if (!display) return Fail(error);
+
+  const Page pages[2] = {
+      Page::Make({places.launcher_x1, places.launcher_y1, places.launcher_x2, places.launcher_y2},
+                 places.launcher_click_x, places.launcher_click_y, *first_picture),
+      Page::Make({places.password_x1, places.password_y1, places.password_x2, places.password_y2},
+                 places.password_click_x, places.password_click_y, *second_picture),
+  };
+  Window windows[2];
+  for (int i = 0; i < 2; ++i) {
+    const Rect& r = pages[i].screen;
+    WindowOptions o{r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, i == 0 ? "征途 启动" : "征途 账号"};
+    o.res_name = "zhengtu-launcher";
+    o.res_class = "ZhengTuLauncher";
+    o.override_redirect = true;
+    windows[i] = CreateWindow(display, o);
+  }
+  GC gc = XCreateGC(display, windows[0], 0, nullptr);
+  int page = 0;
+  XMapRaised(display, windows[0]);
+
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    const int index = event.xany.window == windows[1] ? 1 : 0;
+    const Page& p = pages[index];
+    if (event.type == Expose && event.xexpose.count == 0) {
+      PaintArea(display, event.xany.window, gc, {0, 0, p.screen.x2 - p.screen.x1, p.screen.y2 - p.screen.y1},
+                [&](const Rect& strip, uint32_t* out, int stride) { p.Paint(strip, out, stride); });
+      XFlush(display);
+      std::printf("page %d 0x%lx\n", index + 1, event.xany.window);
+      std::fflush(stdout);
+    } else if (event.type == ButtonPress && event.xbutton.button == Button1 && index == page &&
+               p.button.Contains(event.xbutton.x + p.screen.x1, event.xbutton.y + p.screen.y1)) {
+      if (page == 0) {
+        page = 1;
+        XUnmapWindow(display, windows[0]);
+        XMapRaised(display, windows[1]);
+        continue;
+      }
+      std::string why;
+      const auto pid = platform::StartProgram(client.string(), {"--templates", templates}, folder.string(), &why);
+      if (!pid) return Fail("cannot start " + client.string() + ": " + why);
+      std::printf("started %lld\n", static_cast<long long>(*pid));
+      std::fflush(stdout);
+      XCloseDisplay(display);
+      return 0;
+    }
+  }
+}

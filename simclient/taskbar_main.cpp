@@ -1,0 +1,145 @@
+// zhengtu-taskbar: the taskbar strip at the bottom of the screen, with one "工具栏征途.bmp" button per
+// running zhengtu.dat that shows a window on this display, left to right in process order from the
+// taskbar's left place. A click on a button raises that client's window. Places come from
+// desktop_places.ini (see places.h).
+//
+//   zhengtu-taskbar [--templates FOLDER] [--places FILE]
+#include <X11/Xlib.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <set>
+#include <vector>
+
+#include "engine/vision/bmp.h"
+#include "engine/vision/names.h"
+#include "platform/processes.h"
+#include "platform/windows.h"
+#include "simclient/art.h"
+#include "simclient/places.h"
+#include "simclient/xwindow.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::sim;
+namespace fs = std::filesystem;
+
+constexpr int kButtonStep = 70;  // from one button to the next
+constexpr int kPollMs = 500;
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "zhengtu-taskbar: %s\n", line.c_str());
+  return 2;
+}
+
+// The running clients with a window on this display, by process id (the order they started in).
+std::vector<int64_t> RunningClients() {
+  std::set<int64_t> clients;
+  if (const auto processes = platform::ListProcesses()) {
+    for (const auto& p : *processes)
+      if (strcasecmp(p.image_name.c_str(), "zhengtu.dat") == 0) clients.insert(p.pid);
+  }
+  std::set<int64_t> shown;
+  for (const auto& w : platform::ListTopLevelWindows())
+    if (clients.count(w.process_id)) shown.insert(w.process_id);
+  return {shown.begin(), shown.end()};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path folder = ProgramFolder();
+  std::string templates = std::getenv("ORVANE_SIM_TEMPLATES") ? std::getenv("ORVANE_SIM_TEMPLATES") : "";
+  fs::path places_file = PlacesFile(folder);
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return Fail("option " + a + " needs a value");
+    if (a == "--templates") templates = argv[++i];
+    else if (a == "--places") places_file = argv[++i];
+    else return Fail("unknown option " + a);
+  }
+  if (templates.empty()) templates = folder.string();
+  const Places places = Places::Load(places_file);
+
+  const std::string file = vision::ResolveName(templates, "工具栏征途.bmp");
+  std::ifstream in(file, std::ios::binary);
+  if (file.empty() || !in) return Fail("picture \"工具栏征途.bmp\" not found in " + templates);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string data = bytes.str();
+  std::string reason;
+  const auto button = vision::DecodeBmp(reinterpret_cast<const uint8_t*>(data.data()), data.size(), reason);
+  if (!button) return Fail(file + ": " + reason);
+
+  std::string error;
+  Display* display = OpenDisplay(error);
+  if (!display) return Fail(error);
+  const int width = DisplayWidth(display, DefaultScreen(display));
+  const int top = places.taskbar_y1, height = places.taskbar_y2 - places.taskbar_y1 + 1;
+  if (height < button->height) return Fail("the taskbar place is lower than its button picture");
+  WindowOptions o{0, top, width, height, "征途 任务栏"};
+  o.res_name = "zhengtu-taskbar";
+  o.res_class = "ZhengTuTaskbar";
+  o.override_redirect = true;
+  const Window window = CreateWindow(display, o);
+  GC gc = XCreateGC(display, window, 0, nullptr);
+  XMapRaised(display, window);
+
+  const int button_y = (height - button->height) / 2;
+  auto button_x = [&](size_t i) { return places.taskbar_left + 10 + int(i) * kButtonStep; };
+  std::vector<int64_t> clients = RunningClients();
+  auto paint = [&] {
+    PaintArea(display, window, gc, {0, 0, width - 1, height - 1}, [&](const Rect& strip, uint32_t* out, int stride) {
+      for (int y = strip.y1; y <= strip.y2; ++y) {
+        for (int x = strip.x1; x <= strip.x2; ++x) {
+          uint32_t c = y == 0 ? kPanelEdge : kStripColour;
+          for (size_t i = 0; i < clients.size(); ++i) {
+            const int bx = button_x(i);
+            if (x >= bx && x < bx + button->width && y >= button_y && y < button_y + button->height) {
+              c = button->At(x - bx, y - button_y);
+            }
+          }
+          out[size_t(y - strip.y1) * size_t(stride) + size_t(x - strip.x1)] = c;
+        }
+      }
+    });
+    XFlush(display);
+    std::printf("buttons %zu\n", clients.size());
+    std::fflush(stdout);
+  };
+
+  for (;;) {
+    WaitForEvents(display, kPollMs);
+    bool repaint = false;
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == Expose && event.xexpose.count == 0) repaint = true;
+      if (event.type == ButtonPress && event.xbutton.button == Button1) {
+        for (size_t i = 0; i < clients.size(); ++i) {
+          const int bx = button_x(i);
+          if (event.xbutton.x < bx || event.xbutton.x >= bx + button->width) continue;
+          for (const auto& w : platform::ListTopLevelWindows()) {
+            if (w.process_id != clients[i]) continue;
+            XRaiseWindow(display, Window(w.window));
+            XFlush(display);
+            std::printf("raised %lld\n", static_cast<long long>(clients[i]));
+            std::fflush(stdout);
+            break;
+          }
+        }
+      }
+    }
+    std::vector<int64_t> now = RunningClients();
+    if (now != clients) {
+      clients = std::move(now);
+      repaint = true;
+    }
+    if (repaint) paint();
+  }
+}

@@ -1,0 +1,93 @@
+// orvane-capture: saves a region of a window's client area as a 24-bit BMP, for operators making
+// their own template pictures. The window is read from the server's off-screen copy, so it may be
+// covered.
+//
+//   orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp
+//
+// TITLE is compared whole (the topmost window with that title is taken); WINDOW is an X window id
+// (0x… or decimal). Without -r the whole client area is saved.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "engine/vision/bmp.h"
+#include "engine/x11/x11_backend.h"
+#include "platform/windows.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp\n");
+  return 2;
+}
+
+int Fail(const std::string& line) {
+  std::fprintf(stderr, "orvane-capture: %s\n", line.c_str());
+  return 1;
+}
+
+bool AllBlack(const orvane::engine::Image& image) {
+  for (uint32_t p : image.pixels)
+    if (p & 0xffffff) return false;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace orvane;
+  std::string title, id, rect, out;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if ((a == "--title" || a == "--id" || a == "-r") && i + 1 < argc) {
+      (a == "--title" ? title : a == "--id" ? id : rect) = argv[++i];
+    } else if (out.empty() && a[0] != '-') {
+      out = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (out.empty() || title.empty() == id.empty()) return Usage();
+  if (!platform::DisplayAvailable()) return Fail("cannot open the X display");
+
+  uint64_t window = 0;
+  if (!id.empty()) {
+    char* end = nullptr;
+    window = std::strtoull(id.c_str(), &end, 0);
+    if (!end || *end || window == 0) return Fail("\"" + id + "\" is not a window id");
+  } else {
+    for (const auto& w : platform::ListTopLevelWindows()) {
+      if (w.title == title) {
+        window = w.window;
+        break;
+      }
+    }
+    if (!window) return Fail("no window titled \"" + title + "\"");
+  }
+  auto backend = engine::BindX11Window(window);
+  if (!backend) return Fail("cannot read window " + std::to_string(window));
+  int width = 0, height = 0;
+  if (!backend->Size(width, height)) return Fail("window " + std::to_string(window) + " shows nothing");
+  int x = 0, y = 0, w = width, h = height;
+  if (!rect.empty() && (std::sscanf(rect.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || x < 0 || y < 0 || w < 1 ||
+                        h < 1 || x + w > width || y + h > height)) {
+    return Fail("region " + rect + " is not X,Y,W,H inside the " + std::to_string(width) + "x" +
+                std::to_string(height) + " window");
+  }
+  engine::Image image;
+  if (!backend->Capture(x, y, w, h, image)) return Fail("capture failed");
+  // A window that was covered when it was first redirected is right only after it repaints.
+  for (int attempt = 0; attempt < 10 && AllBlack(image); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!backend->Capture(x, y, w, h, image)) return Fail("capture failed");
+  }
+  std::ofstream file(out, std::ios::binary | std::ios::trunc);
+  file << vision::EncodeBmp(image.View());
+  if (!file) return Fail("cannot write " + out);
+  std::printf("%s: %dx%d from window 0x%llx at %d,%d\n", out.c_str(), w, h,
+              static_cast<unsigned long long>(window), x, y);
+  return 0;
+}
