@@ -236,6 +236,9 @@ TEST(MatchTest, EveryTemplateOfAListIsSearchedInOrder) {
   EXPECT_EQ(Show(SearchTemplates(screen.View(), {nullptr, &absent, &late, &early}, 0, 0.9, 0)),
             "2|100|45");
   EXPECT_EQ(Show(SearchTemplates(screen.View(), {&absent, &early, &late}, 0, 0.9, 3)), "1|3|2");
+  // Directions other than 3 scan from the top left.
+  EXPECT_EQ(Show(SearchTemplates(screen.View(), {&late}, 0, 0.0, 1)), "0|0|0");
+  EXPECT_EQ(Show(SearchTemplates(screen.View(), {&late}, 0, 0.0, 3)), "0|104|48");
   EXPECT_EQ(Show(SearchTemplates(screen.View(), {&absent, nullptr}, 0, 0.9, 0)), "miss");
 }
 
