@@ -1,13 +1,19 @@
 // The program: start-up over the real component, clock and window.
 //
-//   orvane [--folder DIR]
+//   orvane [--folder DIR] [--autologin[=SECONDS]] [--screenshot FILE.png]
 // DIR holds the template pictures and the dictionary "zk.txt" (default: the program's own folder).
+// --autologin presses 一键登录 once the window shows, waits until every row is logged in (at most
+// SECONDS, 300 by default), prints each row's status, saves the panel's picture and ends: exit code
+// 0 when every row reached "游戏已登录".
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "app/autologin.h"
 #include "app/install.h"
 #include "app/logging.h"
 #include "app/startup.h"
@@ -34,22 +40,44 @@ fs::path ProgramFolder() {
   return error ? fs::current_path() : self.parent_path();
 }
 
-// Takes "--folder DIR" or "--folder=DIR" out of the arguments.
-std::string TakeFolderOption(int& argc, char** argv) {
+struct Options {
   std::string folder;
+  bool autologin = false;
+  int64_t autologin_seconds = 300;
+  std::string screenshot;
+};
+
+// Takes our options out of the arguments; the rest are the window toolkit's.
+Options TakeOptions(int& argc, char** argv) {
+  Options options;
   int out = 1;
+  auto value = [&](int& i, const char* name, std::string& into) {
+    const size_t n = std::strlen(name);
+    if (std::strcmp(argv[i], name) == 0 && i + 1 < argc) {
+      into = argv[++i];
+      return true;
+    }
+    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') {
+      into = argv[i] + n + 1;
+      return true;
+    }
+    return false;
+  };
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) {
-      folder = argv[++i];
-    } else if (std::strncmp(argv[i], "--folder=", 9) == 0) {
-      folder = argv[i] + 9;
+    std::string seconds;
+    if (value(i, "--folder", options.folder) || value(i, "--screenshot", options.screenshot)) continue;
+    if (std::strcmp(argv[i], "--autologin") == 0) {
+      options.autologin = true;
+    } else if (std::strncmp(argv[i], "--autologin=", 12) == 0) {
+      options.autologin = true;
+      options.autologin_seconds = std::max(1L, std::strtol(argv[i] + 12, nullptr, 10));
     } else {
       argv[out++] = argv[i];
     }
   }
   argc = out;
   argv[argc] = nullptr;
-  return folder;
+  return options;
 }
 
 }  // namespace
@@ -60,7 +88,8 @@ int main(int argc, char** argv) {
   spdlog::info("Orvane starting, log {}", log.string());
 
   const fs::path program_folder = ProgramFolder();
-  std::string template_folder = TakeFolderOption(argc, argv);
+  const Options options = TakeOptions(argc, argv);
+  std::string template_folder = options.folder;
   if (template_folder.empty()) template_folder = program_folder.string();
   template_folder = fs::absolute(template_folder).string();
 
@@ -84,6 +113,13 @@ int main(int argc, char** argv) {
   app.hooks.one_click_login = [&login](Runtime& r) { OneClickLogin(r, login); };
   app.hooks.close_games = [](Runtime& r) { CloseCheckedGames(r); };
   app.hooks.number_titles = [](Runtime& r) { NumberGameWindows(r); };
+  if (options.autologin) {
+    app.autorun = [&](Runtime& r) {
+      return AutoLogin(r, login,
+                       {options.autologin_seconds * 1000, options.screenshot,
+                        [&app](const std::string& path) { return app.SaveWindowShot(path); }});
+    };
+  }
   ports.run_main_window = [&] { return app.Run(rt, template_folder); };
 #else
   ports.run_main_window = [] {

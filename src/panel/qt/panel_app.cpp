@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPixmap>
+#include <QTimer>
 
 #include "frame/ui_hooks.h"
 #include "panel/qt/main_window.h"
@@ -17,6 +19,7 @@ struct PanelApp::Impl {
   Impl(int& argc, char** argv) : app(argc, argv) {}
   QApplication app;
   std::shared_ptr<WindowThreadState> state = std::make_shared<WindowThreadState>();
+  QWidget* window = nullptr;  // the main window while it shows
 };
 
 PanelApp::PanelApp(int& argc, char** argv) : impl_(std::make_unique<Impl>(argc, argv)) {
@@ -39,12 +42,26 @@ int PanelApp::Run(Runtime& rt, const std::string& program_folder) {
   {
     MainWindow window(rt, program_folder, hooks, impl_->state);
     window.show();
+    impl_->window = &window;
+    if (autorun) {
+      QTimer::singleShot(0, &window, [this, &rt, &window] {
+        const int result = autorun(rt);
+        QApplication::exit(result);
+        window.close();
+      });
+    }
     code = QApplication::exec();
+    impl_->window = nullptr;
     spdlog::info("main window closed");
   }
   // Waits after the window has gone (shutdown) are plain waits again.
   impl_->state->closing.store(false);
   return code;
+}
+
+bool PanelApp::SaveWindowShot(const std::string& path) {
+  if (impl_->window == nullptr) return false;
+  return impl_->window->grab().save(QString::fromStdString(path), "PNG");
 }
 
 }  // namespace orvane

@@ -30,6 +30,12 @@ class PanelApp {
   PanelApp& operator=(const PanelApp&) = delete;
 
   PanelHooks hooks;
+  // For unattended runs: runs on the window thread once the main window shows, and its result
+  // closes the window and becomes the exit code.
+  std::function<int(Runtime&)> autorun;
+
+  // Saves a picture of the main window as PNG; false when no window shows or it cannot be written.
+  bool SaveWindowShot(const std::string& path);
 
   // Creates and shows the main window (tooltips, component folder and dictionary, settings
   // loaded), runs the event loop and returns its exit code once the window is closed; the
