@@ -403,6 +403,30 @@ TEST(X11Screen, CapturesTheScreenAndDrivesTheRealPointer) {
   EXPECT_EQ(WaitForEvents(program, expected.size()), expected);
 }
 
+TEST(X11CaptureDeathTest, RightWithoutSharedMemory) {
+  // A display without MIT-SHM (a remote one) is read with plain GetImage of the window's copy.
+  // Run in a process of its own, whose server has no MIT-SHM.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("ORVANE_TEST_XVFB_OPTIONS", "-extension MIT-SHM", 1);
+  EXPECT_EXIT(
+      {
+        TestProgram covered({"--pos", "100,100", "--size", "400x300", "--seed", "6"});
+        const uint64_t window = covered.WaitForWindow();
+        TestProgram cover({"--pos", "150,150"});
+        if (!cover.WaitForWindow()) _exit(2);
+        auto backend = BindX11Window(window);
+        if (!backend) _exit(3);
+        const bool whole = PollUntil([&] { return CapturesPattern(*backend, 0, 0, 400, 300, 6); });
+        const bool part = CapturesPattern(*backend, 30, 40, 100, 50, 6);
+        covered.Kill();
+        cover.Kill();
+        kXvfb->StopServer();  // _exit skips the environment's tear-down
+        _exit(whole && part ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+  unsetenv("ORVANE_TEST_XVFB_OPTIONS");
+}
+
 TEST(X11ConnectionDeathTest, LosingTheServerIsNotFatal) {
   // Xlib ends the process on a broken connection unless told otherwise. Run apart, in a process of
   // its own with a server of its own.
@@ -412,6 +436,7 @@ TEST(X11ConnectionDeathTest, LosingTheServerIsNotFatal) {
         TestProgram program({});
         auto backend = BindX11Window(program.WaitForWindow());
         if (!backend || !PollUntil([&] { return CapturesPattern(*backend, 0, 0, 320, 240, 1); })) _exit(2);
+        program.Kill();
         kXvfb->StopServer();
         Image image;
         if (backend->Capture(0, 0, 10, 10, image)) _exit(3);

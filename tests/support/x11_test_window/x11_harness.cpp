@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -42,14 +43,20 @@ void EndChild(pid_t& pid, int signal_number) {
 void XvfbEnvironment::SetUp() {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
+  // The server gets only the pipe it reports on: were it to hold a pipe of gtest's (a death test's),
+  // whoever reads that pipe would wait for as long as the server lives.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 4);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_ = Spawn("/usr/bin/Xvfb",
-               {"-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24", "+extension",
-                "Composite", "-nolisten", "tcp", "-noreset"},
-               &actions);
+  std::vector<std::string> args = {"-displayfd", "3", "-screen", "0", "1600x1200x24",
+                                   "+extension", "Composite", "-nolisten", "tcp", "-noreset"};
+  if (const char* extra = std::getenv("ORVANE_TEST_XVFB_OPTIONS")) {
+    std::istringstream words(extra);
+    for (std::string word; words >> word;) args.push_back(word);
+  }
+  pid_ = Spawn("/usr/bin/Xvfb", args, &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   ASSERT_GT(pid_, 0) << "cannot start Xvfb";
@@ -88,6 +95,7 @@ TestProgram::TestProgram(std::vector<std::string> args, std::string program) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_ = Spawn(program, args, &actions);
   posix_spawn_file_actions_destroy(&actions);
   close(fd);

@@ -14,7 +14,8 @@ namespace orvane::testing {
 
 // Starts Xvfb on a free display (1600x1200, 24 bits, Composite) before the first test of the
 // program and points DISPLAY at it; ends it after the last. Register it with
-// `::testing::AddGlobalTestEnvironment(new XvfbEnvironment)`.
+// `::testing::AddGlobalTestEnvironment(new XvfbEnvironment)`. $ORVANE_TEST_XVFB_OPTIONS adds
+// server options (a test run in a process of its own can take an extension away).
 class XvfbEnvironment : public ::testing::Environment {
  public:
   void SetUp() override;
