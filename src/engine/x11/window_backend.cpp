@@ -4,6 +4,7 @@
 // window is redirected: right while other windows cover it or it hangs off the screen. That copy is
 // named as a pixmap; a resize, unmap or remap gives the window a new one, so we watch the window's
 // structure events and take the name again after any of them. Input goes through XSendEvent.
+
 // First, before Xlib defines KeyPress and friends as macros.
 #include "engine/x11/x11_backend.h"
 
@@ -124,7 +125,8 @@ std::shared_ptr<WatchedWindow> Watch(XSession& s, Window window, const XWindowAt
   ErrorTrap trap(s.display());
   XSelectInput(s.display(), window, StructureNotifyMask);
   if (r.composite) {
-    // A window that was not redirected yet gets its copy now; the server exposes it, so the client
+    // Top-level windows are redirected already; a client window inside a window manager's frame is
+    // not, and its pixmap cannot be named until it is. The server then exposes it, so the client
     // repaints the parts that were covered (they have no content until it does).
     XCompositeRedirectWindow(s.display(), window, CompositeRedirectAutomatic);
   }
