@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -403,27 +404,31 @@ TEST(X11Screen, CapturesTheScreenAndDrivesTheRealPointer) {
   EXPECT_EQ(WaitForEvents(program, expected.size()), expected);
 }
 
+// Ends a death test's child with `body`'s result once the programs it started (destroyed with the
+// body) and its own server are gone: _exit skips the environment's tear-down.
+[[noreturn]] void ExitWith(const std::function<int()>& body) {
+  const int code = body();
+  kXvfb->StopServer();
+  _exit(code);
+}
+
 TEST(X11CaptureDeathTest, RightWithoutSharedMemory) {
   // A display without MIT-SHM (a remote one) is read with plain GetImage of the window's copy.
   // Run in a process of its own, whose server has no MIT-SHM.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   setenv("ORVANE_TEST_XVFB_OPTIONS", "-extension MIT-SHM", 1);
-  EXPECT_EXIT(
-      {
-        TestProgram covered({"--pos", "100,100", "--size", "400x300", "--seed", "6"});
-        const uint64_t window = covered.WaitForWindow();
-        TestProgram cover({"--pos", "150,150"});
-        if (!cover.WaitForWindow()) _exit(2);
-        auto backend = BindX11Window(window);
-        if (!backend) _exit(3);
-        const bool whole = PollUntil([&] { return CapturesPattern(*backend, 0, 0, 400, 300, 6); });
-        const bool part = CapturesPattern(*backend, 30, 40, 100, 50, 6);
-        covered.Kill();
-        cover.Kill();
-        kXvfb->StopServer();  // _exit skips the environment's tear-down
-        _exit(whole && part ? 0 : 4);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWith([] {
+                TestProgram covered({"--pos", "100,100", "--size", "400x300", "--seed", "6"});
+                const uint64_t window = covered.WaitForWindow();
+                TestProgram cover({"--pos", "150,150"});
+                if (!cover.WaitForWindow()) return 2;
+                auto backend = BindX11Window(window);
+                if (!backend) return 3;
+                const bool whole = PollUntil([&] { return CapturesPattern(*backend, 0, 0, 400, 300, 6); });
+                const bool part = CapturesPattern(*backend, 30, 40, 100, 50, 6);
+                return whole && part ? 0 : 4;
+              }),
+              ::testing::ExitedWithCode(0), "");
   unsetenv("ORVANE_TEST_XVFB_OPTIONS");
 }
 
@@ -431,22 +436,22 @@ TEST(X11ConnectionDeathTest, LosingTheServerIsNotFatal) {
   // Xlib ends the process on a broken connection unless told otherwise. Run apart, in a process of
   // its own with a server of its own.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        TestProgram program({});
-        auto backend = BindX11Window(program.WaitForWindow());
-        if (!backend || !PollUntil([&] { return CapturesPattern(*backend, 0, 0, 320, 240, 1); })) _exit(2);
-        program.Kill();
-        kXvfb->StopServer();
-        Image image;
-        if (backend->Capture(0, 0, 10, 10, image)) _exit(3);
-        backend->MoveTo(1, 1);
-        backend->LeftClick();
-        backend->KeyPress('A');
-        if (X11Screen() != nullptr) _exit(4);  // no server to connect to again
-        _exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWith([] {
+                TestProgram program({});
+                auto backend = BindX11Window(program.WaitForWindow());
+                if (!backend || !PollUntil([&] { return CapturesPattern(*backend, 0, 0, 320, 240, 1); })) {
+                  return 2;
+                }
+                kXvfb->StopServer();
+                Image image;
+                if (backend->Capture(0, 0, 10, 10, image)) return 3;
+                backend->MoveTo(1, 1);
+                backend->LeftClick();
+                backend->KeyPress('A');
+                if (X11Screen() != nullptr) return 4;  // no server to connect to again
+                return 0;
+              }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
