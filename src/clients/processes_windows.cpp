@@ -42,6 +42,7 @@ int EnumerateWindows(std::vector<WindowRecord>& records) {
 }
 
 WindowHandle FindProcessWindow(ProcessId pid) {
+  if (pid <= 0) return 0;  // 0 is also what a record of a window with no known owner carries
   std::vector<WindowRecord> records;
   EnumerateWindows(records);
   for (const WindowRecord& record : records) {
