@@ -161,9 +161,9 @@ class WindowBackend final : public Backend {
   }
 
   void MoveTo(int x, int y) override {
+    XSession s;  // also keeps the position and modifiers consistent between threads
     x_ = x;
     y_ = y;
-    XSession s;
     int rx, ry;
     if (!Locate(s, rx, ry)) return;
     SendMotion(s, w_->window, x_, y_, rx, ry, mods_);
