@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "clients/one_click_login.h"
+#include "clients/processes_windows.h"
 #include "frame/stops.h"
 #include "panel/program_end.h"
 #include "platform/processes.h"
@@ -28,6 +29,9 @@ class OneClick : public ::testing::Test, public testing::PanelFixture {
   LoginSetup setup;
 
   void SetUp() override {
+    std::vector<ProcessId> running;
+    ListProcessesByName(kGameImageName, running);
+    if (!running.empty()) GTEST_SKIP() << "game clients of another run are present";
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "accounts.txt") << "a=1\r\nb=2\r\nc=3\r\n";
