@@ -9,6 +9,7 @@
 // The template folder defaults to $ORVANE_SIM_TEMPLATES, else the launcher's folder; it is passed
 // on to the client.
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   const auto second_picture = ReadPicture(templates, "密码陆.bmp", error);
   if (!second_picture) return Fail(error);
   const fs::path client = folder / "zhengtu.dat";
+  if (access(client.c_str(), X_OK) != 0) return Fail(client.string() + " is not there to start");
 
   Display* display = OpenDisplay(error);
   if (!display) return Fail(error);

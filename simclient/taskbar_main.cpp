@@ -38,17 +38,28 @@ int Fail(const std::string& line) {
 }
 
 // The running clients with a window on this display, by process id (the order they started in).
-std::vector<int64_t> RunningClients() {
-  std::set<int64_t> clients;
-  if (const auto processes = platform::ListProcesses()) {
-    for (const auto& p : *processes)
-      if (strcasecmp(p.image_name.c_str(), "zhengtu.dat") == 0) clients.insert(p.pid);
+// Windows are looked up only while the processes change or some have no window yet: with 200
+// clients that look-up is the taskbar's whole cost.
+class Clients {
+ public:
+  std::vector<int64_t> Poll() {
+    std::set<int64_t> running;
+    if (const auto processes = platform::ListProcesses()) {
+      for (const auto& p : *processes)
+        if (strcasecmp(p.image_name.c_str(), "zhengtu.dat") == 0) running.insert(p.pid);
+    }
+    if (running != running_ || shown_.size() != running.size()) {
+      running_ = std::move(running);
+      shown_.clear();
+      for (const auto& w : platform::ListTopLevelWindows())
+        if (running_.count(w.process_id)) shown_.insert(w.process_id);
+    }
+    return {shown_.begin(), shown_.end()};
   }
-  std::set<int64_t> shown;
-  for (const auto& w : platform::ListTopLevelWindows())
-    if (clients.count(w.process_id)) shown.insert(w.process_id);
-  return {shown.begin(), shown.end()};
-}
+
+ private:
+  std::set<int64_t> running_, shown_;
+};
 
 }  // namespace
 
@@ -92,7 +103,8 @@ int main(int argc, char** argv) {
 
   const int button_y = (height - button->height) / 2;
   auto button_x = [&](size_t i) { return places.taskbar_left + 10 + int(i) * kButtonStep; };
-  std::vector<int64_t> clients = RunningClients();
+  Clients running;
+  std::vector<int64_t> clients = running.Poll();
   auto paint = [&] {
     PaintArea(display, window, gc, {0, 0, width - 1, height - 1}, [&](const Rect& strip, uint32_t* out, int stride) {
       for (int y = strip.y1; y <= strip.y2; ++y) {
@@ -135,7 +147,7 @@ int main(int argc, char** argv) {
         }
       }
     }
-    std::vector<int64_t> now = RunningClients();
+    std::vector<int64_t> now = running.Poll();
     if (now != clients) {
       clients = std::move(now);
       repaint = true;

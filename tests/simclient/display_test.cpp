@@ -202,6 +202,21 @@ TEST_F(SimDisplay, BackgroundClicksAndTypedTextChangeTheScreenAsTheScenarioSays)
   EXPECT_EQ(Record(cover_record).find("click"), std::string::npos);
 }
 
+// 200 clients must fit on one machine: a client's own memory stays small (its pictures are few and
+// it paints in strips, keeping no copy of its window).
+TEST_F(SimDisplay, ClientKeepsLittleMemoryOfItsOwn) {
+  uint64_t window = 0;
+  auto client = Client({"--screen", "create"}, window);
+  ASSERT_NE(window, 0u);
+  std::ifstream status("/proc/" + std::to_string(client->pid()) + "/status");
+  long anonymous_kb = -1;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("RssAnon:", 0) == 0) anonymous_kb = std::atol(line.c_str() + 8);
+  }
+  EXPECT_GT(anonymous_kb, 0);
+  EXPECT_LT(anonymous_kb, 4 * 1024);
+}
+
 TEST_F(SimDisplay, WrongPasswordShowsTheRefusalAndBackToTheForm) {
   TempFolder records;
   const std::string record = (records / "client.txt").string();

@@ -1,6 +1,7 @@
 // The programs on bad input: one clear line, a non-zero exit, and no window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "sim_test_support.h"
@@ -47,15 +48,19 @@ TEST(ClientProgram, BadInputIsOneLineAndExitTwo) {
 }
 
 TEST(DesktopPrograms, BadInputIsOneLineAndExitTwo) {
-  TempFolder empty;
+  TempFolder empty, alone;
+  // A launcher with no client beside it.
+  const std::string lonely = (alone / "zhengtu-launcher").string();
+  std::filesystem::copy_file(ORVANE_SIM_LAUNCHER, lonely);
   const struct {
-    const char* program;
+    std::string program;
     const char* name;
     std::string templates;
     std::string line;
   } cases[] = {
       {ORVANE_SIM_LAUNCHER, "zhengtu-launcher", empty.str(), "picture \"陆.bmp\" not found in " + empty.str()},
       {ORVANE_SIM_LAUNCHER, "zhengtu-launcher", ArtFolder(), "cannot open display \":4242\""},
+      {lonely, "zhengtu-launcher", ArtFolder(), (alone / "zhengtu.dat").string() + " is not there to start"},
       {ORVANE_SIM_TASKBAR, "zhengtu-taskbar", empty.str(), "picture \"工具栏征途.bmp\" not found in " + empty.str()},
       {ORVANE_SIM_TASKBAR, "zhengtu-taskbar", ArtFolder(), "cannot open display \":4242\""},
   };
