@@ -30,9 +30,7 @@ uint32_t Mix(uint32_t a) {
   return a;
 }
 
-uint8_t Plain(int v) {
-  return uint8_t(kPlainLow + (unsigned(v) % unsigned(kPlainHigh - kPlainLow + 1)));
-}
+uint8_t Plain(int v) { return uint8_t(kPlainLow + (unsigned(v) % unsigned(kPlainHigh - kPlainLow + 1))); }
 
 }  // namespace
 

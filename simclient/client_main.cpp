@@ -73,11 +73,16 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return Fail("option " + a + " needs a value");
     const std::string v = argv[++i];
-    if (a == "--scenario") o.scenario = v;
-    else if (a == "--templates") o.templates = v;
-    else if (a == "--accounts") o.accounts = v;
-    else if (a == "--record") o.record = v;
-    else if (a == "--screen") o.screen = v;
+    if (a == "--scenario")
+      o.scenario = v;
+    else if (a == "--templates")
+      o.templates = v;
+    else if (a == "--accounts")
+      o.accounts = v;
+    else if (a == "--record")
+      o.record = v;
+    else if (a == "--screen")
+      o.screen = v;
     else if (a == "--pos") {
       if (std::sscanf(v.c_str(), "%d,%d", &o.x, &o.y) != 2) return Fail("--pos takes X,Y");
     } else {
@@ -95,7 +100,8 @@ int main(int argc, char** argv) {
   if (!art) return Fail(error);
   auto accounts = LoadAccounts(o.accounts, error);
   if (!accounts) return Fail(error);
-  if (!o.screen.empty() && !scenario->Find(o.screen)) return Fail("no screen \"" + o.screen + "\" in " + o.scenario);
+  if (!o.screen.empty() && !scenario->Find(o.screen))
+    return Fail("no screen \"" + o.screen + "\" in " + o.scenario);
 
   Display* display = OpenDisplay(error);
   if (!display) return Fail(error);
@@ -131,44 +137,46 @@ int main(int argc, char** argv) {
   // Handles one event; false when the window is to close.
   auto handle = [&](XEvent& event) {
     switch (event.type) {
-        case MapNotify: mapped = true; break;
-        case Expose:
-          add_damage({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width - 1,
-                      event.xexpose.y + event.xexpose.height - 1});
-          break;
-        case ButtonPress: {
-          const XButtonEvent& b = event.xbutton;
-          if (b.x < 0 || b.y < 0 || b.x >= kWidth || b.y >= kHeight) break;
-          if (b.button == Button1) {
-            // A second press soon after at the same place is a double click.
-            const auto now = Clock::now();
-            const bool twice = !last_was_double && now - last_press < std::chrono::milliseconds(400) &&
-                               std::abs(b.x - last_x) <= 4 && std::abs(b.y - last_y) <= 4;
-            last_press = now;
-            last_x = b.x;
-            last_y = b.y;
-            last_was_double = twice;
-            if (twice) session.DoubleClick(b.x, b.y);
-            else session.Click(b.x, b.y);
-          } else if (b.button == Button5) {
-            session.WheelDown(b.x, b.y);
-          }
-          break;
+      case MapNotify: mapped = true; break;
+      case Expose:
+        add_damage({event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width - 1,
+                    event.xexpose.y + event.xexpose.height - 1});
+        break;
+      case ButtonPress: {
+        const XButtonEvent& b = event.xbutton;
+        if (b.x < 0 || b.y < 0 || b.x >= kWidth || b.y >= kHeight) break;
+        if (b.button == Button1) {
+          // A second press soon after at the same place is a double click.
+          const auto now = Clock::now();
+          const bool twice = !last_was_double && now - last_press < std::chrono::milliseconds(400) &&
+                             std::abs(b.x - last_x) <= 4 && std::abs(b.y - last_y) <= 4;
+          last_press = now;
+          last_x = b.x;
+          last_y = b.y;
+          last_was_double = twice;
+          if (twice)
+            session.DoubleClick(b.x, b.y);
+          else
+            session.Click(b.x, b.y);
+        } else if (b.button == Button5) {
+          session.WheelDown(b.x, b.y);
         }
-        case KeyPress: {
-          char buffer[16];
-          KeySym keysym = NoSymbol;
-          XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
-          if (const uint32_t cp = TypedCodePoint(keysym)) {
-            session.Type(Utf8(cp));
-          } else if (const char* name = XKeysymToString(keysym)) {
-            session.Key(name);
-          }
-          break;
+        break;
+      }
+      case KeyPress: {
+        char buffer[16];
+        KeySym keysym = NoSymbol;
+        XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
+        if (const uint32_t cp = TypedCodePoint(keysym)) {
+          session.Type(Utf8(cp));
+        } else if (const char* name = XKeysymToString(keysym)) {
+          session.Key(name);
         }
-        case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
-        case ClientMessage: return !IsCloseRequest(display, event);
-        default: break;
+        break;
+      }
+      case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
+      case ClientMessage: return !IsCloseRequest(display, event);
+      default: break;
     }
     return true;
   };
@@ -190,8 +198,9 @@ int main(int argc, char** argv) {
     if (!mapped || damage.x1 > damage.x2) continue;
     damage = {std::max(damage.x1, 0), std::max(damage.y1, 0), std::min(damage.x2, kWidth - 1),
               std::min(damage.y2, kHeight - 1)};
-    PaintArea(display, window, gc, damage,
-              [&](const Rect& strip, uint32_t* pixels, int stride) { art->Paint(shown, strip, pixels, stride); });
+    PaintArea(display, window, gc, damage, [&](const Rect& strip, uint32_t* pixels, int stride) {
+      art->Paint(shown, strip, pixels, stride);
+    });
     XSync(display, False);
     damage = {};
     if (!announced) {

@@ -35,7 +35,8 @@ int Fail(const std::string& line) {
   return 2;
 }
 
-std::optional<engine::Image> ReadPicture(const std::string& folder, const std::string& name, std::string& error) {
+std::optional<engine::Image> ReadPicture(const std::string& folder, const std::string& name,
+                                         std::string& error) {
   const std::string file = vision::ResolveName(folder, name);
   std::ifstream in(file, std::ios::binary);
   if (file.empty() || !in) {
@@ -80,7 +81,8 @@ struct Page {
                          ? kPanelEdge
                          : kPanelColour;
         if (button.Contains(sx, sy)) {
-          c = (sx == button.x1 || sx == button.x2 || sy == button.y1 || sy == button.y2) ? kFieldFocus : kFieldColour;
+          c = (sx == button.x1 || sx == button.x2 || sy == button.y1 || sy == button.y2) ? kFieldFocus
+                                                                                         : kFieldColour;
         }
         if (picture.Contains(sx, sy)) c = image->At(sx - picture.x1, sy - picture.y1);
         out[size_t(y - strip.y1) * size_t(stride) + size_t(x - strip.x1)] = c;
@@ -98,9 +100,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return Fail("option " + a + " needs a value");
-    if (a == "--templates") templates = argv[++i];
-    else if (a == "--places") places_file = argv[++i];
-    else return Fail("unknown option " + a);
+    if (a == "--templates")
+      templates = argv[++i];
+    else if (a == "--places")
+      places_file = argv[++i];
+    else
+      return Fail("unknown option " + a);
   }
   if (templates.empty()) templates = folder.string();
   const Places places = Places::Load(places_file);
@@ -155,7 +160,8 @@ int main(int argc, char** argv) {
         continue;
       }
       std::string why;
-      const auto pid = platform::StartProgram(client.string(), {"--templates", templates}, folder.string(), &why);
+      const auto pid =
+          platform::StartProgram(client.string(), {"--templates", templates}, folder.string(), &why);
       if (!pid) return Fail("cannot start " + client.string() + ": " + why);
       std::printf("started %lld\n", static_cast<long long>(*pid));
       std::fflush(stdout);

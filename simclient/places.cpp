@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <algorithm>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -20,7 +20,8 @@ int IntegerValue(const std::string& text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = std::min(value * 10 + (text[i] - '0'), 0x7fffffffLL);
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = std::min(value * 10 + (text[i] - '0'), 0x7fffffffLL);
   return int(negative ? -value : value);
 }
 
@@ -31,15 +32,24 @@ Places Places::Load(const fs::path& file) {
   std::ifstream in(file);
   if (!in) return p;
   const std::map<std::string, int*> fields = {
-      {"launcher_x1", &p.launcher_x1},   {"launcher_y1", &p.launcher_y1},
-      {"launcher_x2", &p.launcher_x2},   {"launcher_y2", &p.launcher_y2},
-      {"launcher_click_x", &p.launcher_click_x}, {"launcher_click_y", &p.launcher_click_y},
-      {"password_x1", &p.password_x1},   {"password_y1", &p.password_y1},
-      {"password_x2", &p.password_x2},   {"password_y2", &p.password_y2},
-      {"password_click_x", &p.password_click_x}, {"password_click_y", &p.password_click_y},
-      {"taskbar_left", &p.taskbar_left}, {"taskbar_y1", &p.taskbar_y1},
-      {"taskbar_right", &p.taskbar_right}, {"taskbar_y2", &p.taskbar_y2},
-      {"park_x", &p.park_x},             {"park_y", &p.park_y},
+      {"launcher_x1", &p.launcher_x1},
+      {"launcher_y1", &p.launcher_y1},
+      {"launcher_x2", &p.launcher_x2},
+      {"launcher_y2", &p.launcher_y2},
+      {"launcher_click_x", &p.launcher_click_x},
+      {"launcher_click_y", &p.launcher_click_y},
+      {"password_x1", &p.password_x1},
+      {"password_y1", &p.password_y1},
+      {"password_x2", &p.password_x2},
+      {"password_y2", &p.password_y2},
+      {"password_click_x", &p.password_click_x},
+      {"password_click_y", &p.password_click_y},
+      {"taskbar_left", &p.taskbar_left},
+      {"taskbar_y1", &p.taskbar_y1},
+      {"taskbar_right", &p.taskbar_right},
+      {"taskbar_y2", &p.taskbar_y2},
+      {"park_x", &p.park_x},
+      {"park_y", &p.park_y},
   };
   std::string line;
   while (std::getline(in, line)) {

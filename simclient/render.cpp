@@ -35,8 +35,8 @@ Rect Union(const Rect& a, const Rect& b) {
 
 bool Same(const Shown& a, const Shown& b) {
   return a.kind == b.kind && a.name == b.name && a.x == b.x && a.y == b.y && a.rect.x1 == b.rect.x1 &&
-         a.rect.y1 == b.rect.y1 && a.rect.x2 == b.rect.x2 && a.rect.y2 == b.rect.y2 &&
-         a.colour == b.colour && a.text == b.text && a.focused == b.focused;
+         a.rect.y1 == b.rect.y1 && a.rect.x2 == b.rect.x2 && a.rect.y2 == b.rect.y2 && a.colour == b.colour &&
+         a.text == b.text && a.focused == b.focused;
 }
 
 std::vector<uint32_t> CodePoints(const std::string& text) {
@@ -54,7 +54,8 @@ std::vector<uint32_t> CodePoints(const std::string& text) {
 
 }  // namespace
 
-std::optional<Artwork> Artwork::Load(const Scenario& scenario, const std::string& folder, std::string& error) {
+std::optional<Artwork> Artwork::Load(const Scenario& scenario, const std::string& folder,
+                                     std::string& error) {
   Artwork art;
   std::shared_ptr<const vision::Dictionary> dictionary;
   auto where = [&](const Element& e) { return scenario.source + ":" + std::to_string(e.line) + ": "; };

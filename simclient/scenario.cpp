@@ -42,7 +42,8 @@ class Parser {
 
   int Int(size_t i, const char* what) const {
     int v = 0;
-    if (i >= t_.size() || !Integer(t_[i], v)) throw Problem{line_, std::string("expected a whole number for ") + what};
+    if (i >= t_.size() || !Integer(t_[i], v))
+      throw Problem{line_, std::string("expected a whole number for ") + what};
     return v;
   }
   Rect RectAt(size_t i) const {
@@ -82,8 +83,8 @@ Action ParseAction(const std::vector<std::string>& t, int line) {
     size_t args;
   };
   static const Form forms[] = {
-      {"goto", Action::kGoto, 1},   {"focus", Action::kFocus, 1}, {"set", Action::kSet, 1},
-      {"clear", Action::kClear, 1}, {"login", Action::kLogin, 5}, {"scroll", Action::kScroll, 2},
+      {"goto", Action::kGoto, 1},   {"focus", Action::kFocus, 1},     {"set", Action::kSet, 1},
+      {"clear", Action::kClear, 1}, {"login", Action::kLogin, 5},     {"scroll", Action::kScroll, 2},
       {"pick", Action::kPick, 1},   {"created", Action::kCreated, 1},
   };
   for (const Form& f : forms) {
@@ -92,7 +93,8 @@ Action ParseAction(const std::vector<std::string>& t, int line) {
       throw Problem{line, "\"" + t[0] + "\" takes " + std::to_string(f.args) + " argument(s)"};
     }
     Action a{f.kind, std::vector<std::string>(t.begin() + 1, t.end()), 0};
-    if (f.kind == Action::kScroll && !Integer(t[2], a.amount)) throw Problem{line, "scroll amount is not a number"};
+    if (f.kind == Action::kScroll && !Integer(t[2], a.amount))
+      throw Problem{line, "scroll amount is not a number"};
     return a;
   }
   throw Problem{line, "unknown action \"" + t[0] + "\""};
@@ -207,7 +209,8 @@ void Check(const Scenario& s) {
     if (!screen.base.empty()) {
       const Screen* base = s.Find(screen.base);
       if (!base) throw Problem{screen.line, "base screen \"" + screen.base + "\" is not defined"};
-      if (!base->base.empty()) throw Problem{screen.line, "base screen \"" + screen.base + "\" has a base itself"};
+      if (!base->base.empty())
+        throw Problem{screen.line, "base screen \"" + screen.base + "\" has a base itself"};
     }
     for (const Handler& h : screen.handlers) {
       if (h.kind == Handler::kText && !HasNamed(s, screen, Element::kField, h.name))
@@ -288,7 +291,8 @@ std::vector<std::string> Scenario::Words() const {
   return words;
 }
 
-std::optional<Scenario> Scenario::Parse(const std::string& text, const std::string& source, std::string& error) {
+std::optional<Scenario> Scenario::Parse(const std::string& text, const std::string& source,
+                                        std::string& error) {
   Scenario s;
   s.source = source;
   std::istringstream in(text);

@@ -25,9 +25,9 @@ struct Condition {
 
 struct Element {
   enum Kind { kSprite, kWord, kField, kPanel, kList } kind = kSprite;
-  std::string name;  // sprite: template path; word: the word; field, list: its name
-  int x = 0, y = 0;  // top-left (sprite, word, list)
-  Rect rect;         // field, panel
+  std::string name;     // sprite: template path; word: the word; field, list: its name
+  int x = 0, y = 0;     // top-left (sprite, word, list)
+  Rect rect;            // field, panel
   uint32_t colour = 0;  // word ink
   bool secret = false;  // field shows typed characters masked
   // list: rows of `row_height` pixels, `rows` of them visible, each item drawn with `chosen` or
@@ -74,7 +74,8 @@ struct Scenario {
   std::vector<std::string> Words() const;
 
   // Nothing on failure, with "source:line: problem" in `error`.
-  static std::optional<Scenario> Parse(const std::string& text, const std::string& source, std::string& error);
+  static std::optional<Scenario> Parse(const std::string& text, const std::string& source,
+                                       std::string& error);
   static std::optional<Scenario> Load(const std::filesystem::path& file, std::string& error);
 };
 

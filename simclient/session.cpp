@@ -58,7 +58,9 @@ void Recorder::Line(const std::string& text) {
 }
 
 Session::Session(const Scenario& scenario, Accounts accounts, Recorder* recorder)
-    : scenario_(scenario), accounts_(std::move(accounts)), recorder_(recorder),
+    : scenario_(scenario),
+      accounts_(std::move(accounts)),
+      recorder_(recorder),
       screen_(scenario.Find(scenario.start)) {}
 
 void Session::Record(const std::string& line) {
@@ -157,7 +159,8 @@ bool Session::Click(int x, int y) {
 
 bool Session::DoubleClick(int x, int y) {
   Record("dclick " + std::to_string(x) + " " + std::to_string(y));
-  if (Fire([&](const Handler& h) { return h.kind == Handler::kDoubleClick && h.rect.Contains(x, y); }, x, y)) {
+  if (Fire([&](const Handler& h) { return h.kind == Handler::kDoubleClick && h.rect.Contains(x, y); }, x,
+           y)) {
     return true;
   }
   // No double-click handler there: the second press is a click.
@@ -195,7 +198,8 @@ bool Session::Type(const std::string& text) {
   for (unsigned char c : value) characters += (c & 0xc0) != 0x80;
   for (size_t i = 0; i < text.size() && characters < kFieldLimit;) {
     size_t length = 1;
-    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xc0) == 0x80) ++length;
+    while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xc0) == 0x80)
+      ++length;
     value.append(text, i, length);
     i += length;
     ++characters;

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
-#include <set>
 #include <vector>
 
 #include "engine/vision/bmp.h"
@@ -70,9 +70,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return Fail("option " + a + " needs a value");
-    if (a == "--templates") templates = argv[++i];
-    else if (a == "--places") places_file = argv[++i];
-    else return Fail("unknown option " + a);
+    if (a == "--templates")
+      templates = argv[++i];
+    else if (a == "--places")
+      places_file = argv[++i];
+    else
+      return Fail("unknown option " + a);
   }
   if (templates.empty()) templates = folder.string();
   const Places places = Places::Load(places_file);
@@ -106,20 +109,22 @@ int main(int argc, char** argv) {
   Clients running;
   std::vector<int64_t> clients = running.Poll();
   auto paint = [&] {
-    PaintArea(display, window, gc, {0, 0, width - 1, height - 1}, [&](const Rect& strip, uint32_t* out, int stride) {
-      for (int y = strip.y1; y <= strip.y2; ++y) {
-        for (int x = strip.x1; x <= strip.x2; ++x) {
-          uint32_t c = y == 0 ? kPanelEdge : kStripColour;
-          for (size_t i = 0; i < clients.size(); ++i) {
-            const int bx = button_x(i);
-            if (x >= bx && x < bx + button->width && y >= button_y && y < button_y + button->height) {
-              c = button->At(x - bx, y - button_y);
+    PaintArea(
+        display, window, gc, {0, 0, width - 1, height - 1},
+        [&](const Rect& strip, uint32_t* out, int stride) {
+          for (int y = strip.y1; y <= strip.y2; ++y) {
+            for (int x = strip.x1; x <= strip.x2; ++x) {
+              uint32_t c = y == 0 ? kPanelEdge : kStripColour;
+              for (size_t i = 0; i < clients.size(); ++i) {
+                const int bx = button_x(i);
+                if (x >= bx && x < bx + button->width && y >= button_y && y < button_y + button->height) {
+                  c = button->At(x - bx, y - button_y);
+                }
+              }
+              out[size_t(y - strip.y1) * size_t(stride) + size_t(x - strip.x1)] = c;
             }
           }
-          out[size_t(y - strip.y1) * size_t(stride) + size_t(x - strip.x1)] = c;
-        }
-      }
-    });
+        });
     XFlush(display);
     std::printf("buttons %zu\n", clients.size());
     std::fflush(stdout);

@@ -26,10 +26,9 @@ Window CreateWindow(Display* display, const WindowOptions& o) {
   attributes.override_redirect = o.override_redirect;
   attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
                           PointerMotionMask | KeyPressMask | KeyReleaseMask;
-  const Window window =
-      XCreateWindow(display, RootWindow(display, screen), o.x, o.y, unsigned(o.width), unsigned(o.height), 0,
-                    CopyFromParent, InputOutput, CopyFromParent,
-                    CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
+  const Window window = XCreateWindow(display, RootWindow(display, screen), o.x, o.y, unsigned(o.width),
+                                      unsigned(o.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                      CWBackPixel | CWEventMask | CWOverrideRedirect, &attributes);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(o.title.data()), int(o.title.size()));
@@ -61,9 +60,9 @@ void PaintArea(Display* display, Window window, GC gc, const Rect& area, const P
   const int width = area.x2 - area.x1 + 1;
   std::vector<uint32_t> pixels(size_t(width) * kStripRows);
   const int screen = DefaultScreen(display);
-  XImage* image = XCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)),
-                               ZPixmap, 0, reinterpret_cast<char*>(pixels.data()), unsigned(width), kStripRows,
-                               32, 0);
+  XImage* image =
+      XCreateImage(display, DefaultVisual(display, screen), unsigned(DefaultDepth(display, screen)), ZPixmap,
+                   0, reinterpret_cast<char*>(pixels.data()), unsigned(width), kStripRows, 32, 0);
   for (int y = area.y1; y <= area.y2; y += kStripRows) {
     const int rows = std::min(kStripRows, area.y2 - y + 1);
     paint({area.x1, y, area.x2, y + rows - 1}, pixels.data(), width);

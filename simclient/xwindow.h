@@ -16,7 +16,7 @@ Display* OpenDisplay(std::string& error);
 
 struct WindowOptions {
   int x = 0, y = 0, width = 0, height = 0;
-  std::string title;       // UTF-8
+  std::string title;  // UTF-8
   const char* res_name = "zhengtu";
   const char* res_class = "ZhengTu";
   bool override_redirect = false;  // desktop furniture: placed exactly, no frame

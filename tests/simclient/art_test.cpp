@@ -1,4 +1,6 @@
 // Generated pictures and dictionary, the desktop places file, and the template check.
+#include "simclient/art.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,9 +11,8 @@
 #include "clients/one_click_login.h"
 #include "engine/vision/dictionary.h"
 #include "engine/vision/vision.h"
-#include "simclient/art.h"
-#include "simclient/places.h"
 #include "sim_test_support.h"
+#include "simclient/places.h"
 #include "templatecheck/check.h"
 
 namespace orvane::sim {
@@ -68,7 +69,8 @@ TEST(GeneratedPictures, EachIsFoundAtItsOwnPlaceAndNowhereElse) {
         << paths[i];
     // With its own place painted over, not even the loosest delta the routines use finds it.
     const Mosaic others(paths, int(i));
-    EXPECT_EQ(vision::FindPic(others.image.View(), 0, 0, ArtFolder(), paths[i], "505050", 0.9, 0), vision::kNotFound)
+    EXPECT_EQ(vision::FindPic(others.image.View(), 0, 0, ArtFolder(), paths[i], "505050", 0.9, 0),
+              vision::kNotFound)
         << paths[i];
   }
 }
@@ -127,15 +129,18 @@ TEST(DesktopPlacesFile, ReadAsTheLoginReadsIt) {
     std::ofstream(file, std::ios::binary) << text;
     const Places ours = Places::Load(file);
     const DesktopPlaces login = DesktopPlaces::Load(file);
-    const int a[] = {ours.launcher_x1, ours.launcher_y1, ours.launcher_x2, ours.launcher_y2, ours.launcher_click_x,
-                     ours.launcher_click_y, ours.password_x1, ours.password_y1, ours.password_x2, ours.password_y2,
-                     ours.password_click_x, ours.password_click_y, ours.taskbar_left, ours.taskbar_y1,
-                     ours.taskbar_right, ours.taskbar_y2, ours.park_x, ours.park_y};
-    const int b[] = {login.launcher_x1, login.launcher_y1, login.launcher_x2, login.launcher_y2,
-                     login.launcher_click_x, login.launcher_click_y, login.password_x1, login.password_y1,
-                     login.password_x2, login.password_y2, login.password_click_x, login.password_click_y,
-                     login.taskbar_left, login.taskbar_y1, login.taskbar_right, login.taskbar_y2, login.park_x,
-                     login.park_y};
+    const int a[] = {ours.launcher_x1,  ours.launcher_y1,      ours.launcher_x2,
+                     ours.launcher_y2,  ours.launcher_click_x, ours.launcher_click_y,
+                     ours.password_x1,  ours.password_y1,      ours.password_x2,
+                     ours.password_y2,  ours.password_click_x, ours.password_click_y,
+                     ours.taskbar_left, ours.taskbar_y1,       ours.taskbar_right,
+                     ours.taskbar_y2,   ours.park_x,           ours.park_y};
+    const int b[] = {login.launcher_x1,  login.launcher_y1,      login.launcher_x2,
+                     login.launcher_y2,  login.launcher_click_x, login.launcher_click_y,
+                     login.password_x1,  login.password_y1,      login.password_x2,
+                     login.password_y2,  login.password_click_x, login.password_click_y,
+                     login.taskbar_left, login.taskbar_y1,       login.taskbar_right,
+                     login.taskbar_y2,   login.park_x,           login.park_y};
     for (size_t i = 0; i < std::size(a); ++i) EXPECT_EQ(a[i], b[i]) << "field " << i << " of:\n" << text;
   }
   // No file at all: the defaults, the same on both sides.
@@ -163,8 +168,10 @@ TEST(TemplateCheck, ListsMissingAndUnreadablePicturesByFamilyAndMissingWords) {
                                              "login 新区功能/一键创号/荐字.bmp", "common 角色选择"};
   EXPECT_EQ(got, expected);
   const std::string report = tools::FormatReport(missing, names.size());
-  EXPECT_NE(report.find("common: 2 picture(s) missing\n  确定1.bmp\n  关闭.bmp ("), std::string::npos) << report;
-  EXPECT_NE(report.find("login: 2 picture(s) missing\n  包裹栏.bmp\n  新区功能/一键创号/荐字.bmp\n"), std::string::npos)
+  EXPECT_NE(report.find("common: 2 picture(s) missing\n  确定1.bmp\n  关闭.bmp ("), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("login: 2 picture(s) missing\n  包裹栏.bmp\n  新区功能/一键创号/荐字.bmp\n"),
+            std::string::npos)
       << report;
   EXPECT_NE(report.find("zk.txt: 1 word(s) missing\n  角色选择 (common)\n"), std::string::npos) << report;
 

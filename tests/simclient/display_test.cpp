@@ -20,9 +20,9 @@
 #include "engine/x11/x11_backend.h"
 #include "platform/processes.h"
 #include "platform/windows.h"
+#include "sim_test_support.h"
 #include "simclient/render.h"
 #include "simclient/session.h"
-#include "sim_test_support.h"
 #include "support/panel_fixture.h"
 #include "x11_harness.h"
 
@@ -41,8 +41,10 @@ class DemoXvfb : public ::testing::Environment {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                     "1920x1080x24", "+extension", "Composite", "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
+                                     "-screen",       "0",          "1920x1080x24",
+                                     "+extension",    "Composite",  "-nolisten",
+                                     "tcp",           "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -118,8 +120,7 @@ TEST_F(SimDisplay, EngineFindsEverySpriteTheClientShowsAndNothingElse) {
     const char* screen;
     std::vector<std::pair<int, int>> clicks;
   } cases[] = {
-      {"login", {{882, 304}}},  {"dialog_select", {}}, {"select", {}},
-      {"create", {{219, 648}}}, {"game", {}},
+      {"login", {{882, 304}}}, {"dialog_select", {}}, {"select", {}}, {"create", {{219, 648}}}, {"game", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.screen);
@@ -137,8 +138,9 @@ TEST_F(SimDisplay, EngineFindsEverySpriteTheClientShowsAndNothingElse) {
     std::vector<std::string> absent;
     for (const std::string& path : templates) {
       const auto shown = expected.Visible();
-      const auto it = std::find_if(shown.begin(), shown.end(),
-                                   [&](const sim::Shown& s) { return s.kind == sim::Shown::kSprite && s.name == path; });
+      const auto it = std::find_if(shown.begin(), shown.end(), [&](const sim::Shown& s) {
+        return s.kind == sim::Shown::kSprite && s.name == path;
+      });
       if (it == shown.end()) {
         absent.push_back(path);
         continue;
@@ -159,7 +161,8 @@ TEST_F(SimDisplay, EngineFindsEverySpriteTheClientShowsAndNothingElse) {
 
 TEST_F(SimDisplay, BackgroundClicksAndTypedTextChangeTheScreenAsTheScenarioSays) {
   TempFolder records;
-  const std::string record = (records / "client.txt").string(), cover_record = (records / "cover.txt").string();
+  const std::string record = (records / "client.txt").string(),
+                    cover_record = (records / "cover.txt").string();
   uint64_t window = 0, cover = 0;
   auto client = Client({"--pos", "0,0", "--record", record}, window);
   // A second client on top of the first covers it whole.
@@ -171,7 +174,9 @@ TEST_F(SimDisplay, BackgroundClicksAndTypedTextChangeTheScreenAsTheScenarioSays)
     dm->MoveTo(x, y);
     dm->LeftClick();
   };
-  auto keypad = [&] { return dm->FindPicE(74, 204, 941, 690, kKeypadList, "000000", 0.9, 0) != engine::kNotFound; };
+  auto keypad = [&] {
+    return dm->FindPicE(74, 204, 941, 690, kKeypadList, "000000", 0.9, 0) != engine::kNotFound;
+  };
 
   click(861, 278);
   dm->SendString(int64_t(window), "alice");
@@ -181,17 +186,19 @@ TEST_F(SimDisplay, BackgroundClicksAndTypedTextChangeTheScreenAsTheScenarioSays)
   EXPECT_TRUE(PollUntil(keypad));
   dm->SendString(int64_t(window), "secret");
   dm->KeyPress(kEnter);
-  EXPECT_TRUE(PollUntil([&] {
-    return dm->FindPicE(394, 301, 624, 462, kLoginDialogList, "000000", 0.9, 0) == At(494, 390);
-  }));
+  EXPECT_TRUE(PollUntil(
+      [&] { return dm->FindPicE(394, 301, 624, 462, kLoginDialogList, "000000", 0.9, 0) == At(494, 390); }));
   click(514, 399);
-  EXPECT_TRUE(PollUntil([&] { return dm->FindPicE(410, 697, 862, 796, kInGameList, "000000", 0.9, 0) == At(616, 740); }));
+  EXPECT_TRUE(PollUntil(
+      [&] { return dm->FindPicE(410, 697, 862, 796, kInGameList, "000000", 0.9, 0) == At(616, 740); }));
   dm->LeftDoubleClick();  // still at 514,399: outside the character entry
   dm->MoveTo(262, 363);
   dm->LeftDoubleClick();
-  EXPECT_TRUE(PollUntil([&] { return dm->FindPicE(410, 697, 862, 796, kInGameList, "000000", 0.9, 0) == "1|700|760"; }));
+  EXPECT_TRUE(PollUntil(
+      [&] { return dm->FindPicE(410, 697, 862, 796, kInGameList, "000000", 0.9, 0) == "1|700|760"; }));
   dm->KeyPress(27);
-  EXPECT_TRUE(PollUntil([&] { return dm->FindPicE(3, 2, 1272, 795, "关闭.bmp", "000000", 0.9, 0) == engine::kNotFound; }));
+  EXPECT_TRUE(PollUntil(
+      [&] { return dm->FindPicE(3, 2, 1272, 795, "关闭.bmp", "000000", 0.9, 0) == engine::kNotFound; }));
 
   const std::string lines = Record(record);
   EXPECT_NE(lines.find("text password ******\n"), std::string::npos) << lines;
@@ -293,9 +300,10 @@ TEST_F(DesktopLogin, LauncherClicksStartAClientWhoseWindowAppears) {
 TEST_F(DesktopLogin, LauncherAndTaskbarFollowTheDesktopPlacesFile) {
   TempFolder settings;
   const std::string file = (settings / "desktop_places.ini").string();
-  std::ofstream(file) << "launcher_x1=200\nlauncher_y1=200\nlauncher_x2=400\nlauncher_y2=260\n"
-                         "launcher_click_x=420\nlauncher_click_y=230\npassword_click_x=900\npassword_click_y=150\n"
-                         "taskbar_left=300\ntaskbar_y1=1000\ntaskbar_y2=1040\n";
+  std::ofstream(file)
+      << "launcher_x1=200\nlauncher_y1=200\nlauncher_x2=400\nlauncher_y2=260\n"
+         "launcher_click_x=420\nlauncher_click_y=230\npassword_click_x=900\npassword_click_y=150\n"
+         "taskbar_left=300\ntaskbar_y1=1000\ntaskbar_y2=1040\n";
   setenv("ORVANE_DESKTOP_PLACES", file.c_str(), 1);
   const DesktopPlaces places = DesktopPlaces::Load(file);
   TestProgram taskbar({}, ORVANE_SIM_TASKBAR);
@@ -343,7 +351,8 @@ TEST_F(SimDisplay, CaptureToolSavesAWindowRegion) {
   std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(window));
   const RunResult r = RunProgram(ORVANE_CAPTURE, {"--id", id, "-r", "616,740,40,18", file});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  std::ifstream a(file, std::ios::binary), b(std::filesystem::path(ArtFolder()) / "进入游戏.bmp", std::ios::binary);
+  std::ifstream a(file, std::ios::binary),
+      b(std::filesystem::path(ArtFolder()) / "进入游戏.bmp", std::ios::binary);
   std::ostringstream sa, sb;
   sa << a.rdbuf();
   sb << b.rdbuf();

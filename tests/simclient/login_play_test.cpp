@@ -36,7 +36,8 @@ class ClientPlay : public testing::PanelFixture {
     session_ = std::make_unique<sim::Session>(LoginScenario(), sim::ParseAccounts(kAccounts));
     const int rows = std::max(slot, windows);
     AddRows(rows);
-    auto object = std::make_unique<engine::EngineObject>(std::make_unique<testing::VirtualClient>(*session_, *art_));
+    auto object =
+        std::make_unique<engine::EngineObject>(std::make_unique<testing::VirtualClient>(*session_, *art_));
     object->SetPath(ArtFolder());
     object->SetDict(0, "zk.txt");
     rt.tables.SlotAutomation.Set(slot, std::make_shared<AutomationInstance>(std::move(object)));

@@ -33,7 +33,9 @@ TEST(ClientProgram, BadInputIsOneLineAndExitTwo) {
       // No account file named anywhere and none in the working folder.
       {{"--scenario", ok}, {{"ORVANE_SIM_ACCOUNTS", ""}}, "sim_accounts.txt: cannot read the account file"},
       {{"--scenario", ok, "--accounts", accounts}, {{"DISPLAY", ":4242"}}, "cannot open display \":4242\""},
-      {{"--scenario", ok, "--accounts", accounts, "--screen", "nowhere"}, {}, "no screen \"nowhere\" in " + ok},
+      {{"--scenario", ok, "--accounts", accounts, "--screen", "nowhere"},
+       {},
+       "no screen \"nowhere\" in " + ok},
       {{"--frobnicate", "1"}, {}, "unknown option --frobnicate"},
   };
   for (const auto& c : cases) {
@@ -58,10 +60,12 @@ TEST(DesktopPrograms, BadInputIsOneLineAndExitTwo) {
     std::string templates;
     std::string line;
   } cases[] = {
-      {ORVANE_SIM_LAUNCHER, "zhengtu-launcher", empty.str(), "picture \"陆.bmp\" not found in " + empty.str()},
+      {ORVANE_SIM_LAUNCHER, "zhengtu-launcher", empty.str(),
+       "picture \"陆.bmp\" not found in " + empty.str()},
       {ORVANE_SIM_LAUNCHER, "zhengtu-launcher", ArtFolder(), "cannot open display \":4242\""},
       {lonely, "zhengtu-launcher", ArtFolder(), (alone / "zhengtu.dat").string() + " is not there to start"},
-      {ORVANE_SIM_TASKBAR, "zhengtu-taskbar", empty.str(), "picture \"工具栏征途.bmp\" not found in " + empty.str()},
+      {ORVANE_SIM_TASKBAR, "zhengtu-taskbar", empty.str(),
+       "picture \"工具栏征途.bmp\" not found in " + empty.str()},
       {ORVANE_SIM_TASKBAR, "zhengtu-taskbar", ArtFolder(), "cannot open display \":4242\""},
   };
   for (const auto& c : cases) {

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "automation/catalog.h"
-#include "simclient/render.h"
 #include "sim_test_support.h"
+#include "simclient/render.h"
 
 namespace orvane::sim {
 namespace {
@@ -80,7 +80,8 @@ TEST(Artwork, MissingPictureOrWordNamesTheScenarioLine) {
        "t.scn:4: picture \"没有.bmp\" not found in " + ArtFolder()},
       {"start a\nscreen a\nlist l 1 1 10 2 *蓝.bmp *白.bmp 不存在\n",
        "t.scn:3: picture \"不存在蓝.bmp\" not found in " + ArtFolder()},
-      {"start a\nscreen a\nword 不在字典 1 1 ffffff\n", "t.scn:3: word \"不在字典\" is not in the dictionary"},
+      {"start a\nscreen a\nword 不在字典 1 1 ffffff\n",
+       "t.scn:3: word \"不在字典\" is not in the dictionary"},
   };
   for (const auto& c : cases) {
     std::string error;

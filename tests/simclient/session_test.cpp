@@ -1,9 +1,10 @@
 // A client's session on the shipped login scenario: fields, login outcomes, the country list.
+#include "simclient/session.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "simclient/session.h"
 #include "sim_test_support.h"
 
 namespace orvane::sim {
@@ -13,7 +14,8 @@ using testing::LoginScenario;
 
 bool Shows(const Session& s, const std::string& path) {
   const auto v = s.Visible();
-  return std::any_of(v.begin(), v.end(), [&](const Shown& e) { return e.kind == Shown::kSprite && e.name == path; });
+  return std::any_of(v.begin(), v.end(),
+                     [&](const Shown& e) { return e.kind == Shown::kSprite && e.name == path; });
 }
 
 const Shown* FieldShown(const std::vector<Shown>& v, const std::string& name) {
@@ -58,10 +60,8 @@ TEST(Session, LoginOutcomes) {
     const char* dialog;
     const char* after;  // after the dialog's button
   } cases[] = {
-      {"alice", "secret", "dialog_select", "select"},
-      {"newbie", "pw", "dialog_create", "create"},
-      {"alice", "Secret", "dialog_refused", "login"},
-      {"nobody", "secret", "dialog_refused", "login"},
+      {"alice", "secret", "dialog_select", "select"}, {"newbie", "pw", "dialog_create", "create"},
+      {"alice", "Secret", "dialog_refused", "login"}, {"nobody", "secret", "dialog_refused", "login"},
       {"alice", "", "dialog_refused", "login"},
   };
   for (const auto& c : cases) {

@@ -38,8 +38,8 @@ inline std::vector<sim::ArtName> CatalogArtNames() {
 class TempFolder {
  public:
   explicit TempFolder(const std::string& stem = "orvane-sim")
-      : path_(std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(getpid()) + "-" +
-                                                        std::to_string(counter()++))) {
+      : path_(std::filesystem::temp_directory_path() /
+              (stem + "-" + std::to_string(getpid()) + "-" + std::to_string(counter()++))) {
     std::filesystem::create_directories(path_);
   }
   ~TempFolder() {
@@ -48,7 +48,9 @@ class TempFolder {
   }
   const std::filesystem::path& path() const { return path_; }
   std::string str() const { return path_.string(); }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / std::filesystem::u8path(name); }
+  std::filesystem::path operator/(const std::string& name) const {
+    return path_ / std::filesystem::u8path(name);
+  }
 
  private:
   static int& counter() {
@@ -62,7 +64,8 @@ class TempFolder {
 inline const std::string& ArtFolder() {
   static const TempFolder folder("orvane-sim-art");
   static const std::string path = [] {
-    if (!sim::WriteArt(folder.path(), CatalogArtNames()).empty()) throw std::runtime_error("cannot write the art");
+    if (!sim::WriteArt(folder.path(), CatalogArtNames()).empty())
+      throw std::runtime_error("cannot write the art");
     return folder.str();
   }();
   return path;

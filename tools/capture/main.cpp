@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
   int width = 0, height = 0;
   if (!backend->Size(width, height)) return Fail("window " + std::to_string(window) + " shows nothing");
   int x = 0, y = 0, w = width, h = height;
-  if (!rect.empty() && (std::sscanf(rect.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || x < 0 || y < 0 || w < 1 ||
-                        h < 1 || x + w > width || y + h > height)) {
+  if (!rect.empty() && (std::sscanf(rect.c_str(), "%d,%d,%d,%d", &x, &y, &w, &h) != 4 || x < 0 || y < 0 ||
+                        w < 1 || h < 1 || x + w > width || y + h > height)) {
     return Fail("region " + rect + " is not X,Y,W,H inside the " + std::to_string(width) + "x" +
                 std::to_string(height) + " window");
   }

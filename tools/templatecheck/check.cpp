@@ -26,7 +26,8 @@ std::string PictureProblem(const std::string& folder, const std::string& path) {
 
 }  // namespace
 
-std::vector<MissingName> CheckTemplateFolder(const std::string& folder, const std::vector<CatalogName>& names) {
+std::vector<MissingName> CheckTemplateFolder(const std::string& folder,
+                                             const std::vector<CatalogName>& names) {
   std::vector<MissingName> missing;
   std::shared_ptr<const vision::Dictionary> dictionary;
   std::string dictionary_problem = "no \"zk.txt\"";
@@ -40,8 +41,10 @@ std::vector<MissingName> CheckTemplateFolder(const std::string& folder, const st
   std::vector<MissingName> words;
   for (const CatalogName& n : names) {
     if (n.word) {
-      if (!dictionary) words.push_back({n.family, n.name, dictionary_problem, true});
-      else if (dictionary->Forms(n.name).empty()) words.push_back({n.family, n.name, "missing", true});
+      if (!dictionary)
+        words.push_back({n.family, n.name, dictionary_problem, true});
+      else if (dictionary->Forms(n.name).empty())
+        words.push_back({n.family, n.name, "missing", true});
       continue;
     }
     if (std::string problem = PictureProblem(folder, n.path); !problem.empty()) {
@@ -74,10 +77,12 @@ std::string FormatReport(const std::vector<MissingName>& missing, size_t checked
   if (!words.empty()) {
     out << "zk.txt: " << words.size() << " word(s) missing\n";
     for (const MissingName* m : words) {
-      out << "  " << m->name << " (" << m->family << (m->reason == "missing" ? "" : ", " + m->reason) << ")\n";
+      out << "  " << m->name << " (" << m->family << (m->reason == "missing" ? "" : ", " + m->reason)
+          << ")\n";
     }
   }
-  out << (missing.empty() ? "all " : "") << checked - missing.size() << " of " << checked << " names present\n";
+  out << (missing.empty() ? "all " : "") << checked - missing.size() << " of " << checked
+      << " names present\n";
   return out.str();
 }
 

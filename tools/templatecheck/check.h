@@ -18,7 +18,8 @@ struct MissingName {
 // Every template name of `names` without a readable picture under `folder` (names resolved as the
 // engine resolves them), then every word that "zk.txt" there cannot show (no entry for the word and
 // not every one of its characters). A missing or unreadable dictionary makes every word missing.
-std::vector<MissingName> CheckTemplateFolder(const std::string& folder, const std::vector<CatalogName>& names);
+std::vector<MissingName> CheckTemplateFolder(const std::string& folder,
+                                             const std::vector<CatalogName>& names);
 
 // The report: missing names grouped by family, words last, and a closing count.
 std::string FormatReport(const std::vector<MissingName>& missing, size_t checked);
