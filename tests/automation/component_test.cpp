@@ -9,6 +9,7 @@
 
 #include "automation/component_library.h"
 #include "automation/instance.h"
+#include "support/quiet_object.h"
 
 namespace fs = std::filesystem;
 
@@ -87,7 +88,7 @@ TEST_F(Registry, RegisteringKeepsOtherEntriesAndReplacesItsOwn) {
 }
 
 // Counts how many threads are inside it at once.
-class OverlapProbe : public ComponentObject {
+class OverlapProbe : public testing::QuietObject {
  public:
   std::atomic<int> inside{0}, most{0};
   std::string Enter() {
@@ -99,24 +100,11 @@ class OverlapProbe : public ComponentObject {
     --inside;
     return "-1|-1|-1";
   }
-  std::string Ver() override { return "7.2450"; }
-  int SetPath(const std::string&) override { return 1; }
-  int SetDict(int, const std::string&) override { return 1; }
-  int BindWindowEx(int64_t, const std::string&, const std::string&, const std::string&,
-                   const std::string&, int) override { return 1; }
   std::string FindPicE(int, int, int, int, const std::string&, const std::string&, double,
                        int) override { return Enter(); }
   std::string FindStrE(int, int, int, int, const std::string&, const std::string&,
                        double) override { return Enter(); }
   int MoveTo(int, int) override { return Enter(), 1; }
-  int LeftClick() override { return 1; }
-  int RightClick() override { return 1; }
-  int LeftDoubleClick() override { return 1; }
-  int WheelDown() override { return 1; }
-  int KeyPress(int) override { return 1; }
-  int KeyDown(int) override { return 1; }
-  int KeyUp(int) override { return 1; }
-  int SendString(int64_t, const std::string&) override { return 1; }
 };
 
 TEST(AutomationInstance, SerialisesCallsFromSeveralThreads) {

@@ -7,36 +7,21 @@
 #include "frame/start_loop.h"
 #include "frame/stops.h"
 #include "frame/timing.h"
+#include "support/quiet_object.h"
 
 namespace orvane {
 namespace {
 
-// A component object that answers at once and counts what it was asked.
-class CountingObject : public ComponentObject {
+// A component object that answers at once and counts its searches.
+class CountingObject : public testing::QuietObject {
  public:
   std::atomic<int>* calls;
   explicit CountingObject(std::atomic<int>* counter) : calls(counter) {}
-  std::string Ver() override { return "7.2450"; }
-  int SetPath(const std::string&) override { return 1; }
-  int SetDict(int, const std::string&) override { return 1; }
-  int BindWindowEx(int64_t, const std::string&, const std::string&, const std::string&,
-                   const std::string&, int) override { return 1; }
   std::string FindPicE(int, int, int, int, const std::string&, const std::string&, double,
                        int) override {
     ++*calls;
     return "-1|-1|-1";
   }
-  std::string FindStrE(int, int, int, int, const std::string&, const std::string&,
-                       double) override { return "-1|-1|-1"; }
-  int MoveTo(int, int) override { return 1; }
-  int LeftClick() override { return 1; }
-  int RightClick() override { return 1; }
-  int LeftDoubleClick() override { return 1; }
-  int WheelDown() override { return 1; }
-  int KeyPress(int) override { return 1; }
-  int KeyDown(int) override { return 1; }
-  int KeyUp(int) override { return 1; }
-  int SendString(int64_t, const std::string&) override { return 1; }
 };
 
 class WorkerThreads : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include "automation/instance.h"
 #include "panel_test_support.h"
 #include "support/panel_fixture.h"
+#include "support/quiet_object.h"
 
 namespace orvane {
 namespace {
@@ -14,10 +15,9 @@ using testing::PanelFixture;
 using testing::TempFolder;
 
 // Records the calls the panel makes; answers nothing else.
-class RecordingComponent : public ComponentObject {
+class RecordingComponent : public testing::QuietObject {
  public:
   explicit RecordingComponent(std::vector<std::string>& calls) : calls_(calls) {}
-  std::string Ver() override { return kComponentVersion; }
   int SetPath(const std::string& folder) override {
     calls_.push_back("SetPath " + folder);
     return 1;
@@ -26,21 +26,6 @@ class RecordingComponent : public ComponentObject {
     calls_.push_back("SetDict " + std::to_string(index) + " " + file);
     return 1;
   }
-  int BindWindowEx(int64_t, const std::string&, const std::string&, const std::string&,
-                   const std::string&, int) override { return 0; }
-  std::string FindPicE(int, int, int, int, const std::string&, const std::string&, double,
-                       int) override { return "-1|-1|-1"; }
-  std::string FindStrE(int, int, int, int, const std::string&, const std::string&,
-                       double) override { return "-1|-1|-1"; }
-  int MoveTo(int, int) override { return 1; }
-  int LeftClick() override { return 1; }
-  int RightClick() override { return 1; }
-  int LeftDoubleClick() override { return 1; }
-  int WheelDown() override { return 1; }
-  int KeyPress(int) override { return 1; }
-  int KeyDown(int) override { return 1; }
-  int KeyUp(int) override { return 1; }
-  int SendString(int64_t, const std::string&) override { return 1; }
 
  private:
   std::vector<std::string>& calls_;
