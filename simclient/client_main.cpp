@@ -9,6 +9,7 @@
 // the display is opened: a problem is one line on standard error and exit code 2.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -107,7 +108,14 @@ int main(int argc, char** argv) {
   if (!display) return Fail(error);
 
   Recorder recorder;
-  if (!o.record.empty()) recorder = Recorder(o.record);
+  if (!o.record.empty()) {
+    // "{pid}" in the record file's name keeps the records of several clients apart.
+    std::string path = o.record;
+    if (const auto at = path.find("{pid}"); at != std::string::npos) {
+      path.replace(at, 5, std::to_string(::getpid()));
+    }
+    recorder = Recorder(path);
+  }
   Session session(*scenario, std::move(*accounts), &recorder);
   if (!o.screen.empty()) session.Goto(o.screen);
 

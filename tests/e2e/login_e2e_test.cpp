@@ -13,6 +13,7 @@
 #include "clients/processes_windows.h"
 #include "engine/engine_object.h"
 #include "frame/stops.h"
+#include "tasks/task_buttons.h"
 #include "panel/form_model.h"
 #include "x11_harness.h"
 
@@ -39,7 +40,7 @@ class LoginEndToEnd : public ::testing::Test {
     ASSERT_EQ(std::system((std::string(ORVANE_SIMGEN) + " " + (dir / "pictures").string() + " > /dev/null").c_str()), 0);
     ::setenv("ORVANE_SIM_TEMPLATES", (dir / "pictures").c_str(), 1);
     ::setenv("ORVANE_SIM_ACCOUNTS", (dir / "sim_accounts.txt").c_str(), 1);
-    ::setenv("ORVANE_SIM_RECORD", (dir / "record.txt").c_str(), 1);
+    ::setenv("ORVANE_SIM_RECORD", (dir / "record-{pid}.txt").c_str(), 1);
     std::ofstream(dir / "sim_accounts.txt") << "alice=pw1\nbob=pw2\ncarol=pw3\nnew1=n1=new\nnew2=n2=new\n";
 
     rt = std::make_unique<Runtime>(form, clock);
@@ -76,10 +77,16 @@ class LoginEndToEnd : public ::testing::Test {
     }
     return true;
   }
-  std::string Record() {
-    std::ifstream in(dir / "record.txt");
+  // What the client of process `pid` recorded; every client's record when `pid` is 0.
+  std::string Record(ProcessId pid = 0) {
     std::stringstream text;
-    text << in.rdbuf();
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("record-", 0) != 0) continue;
+      if (pid != 0 && name != "record-" + std::to_string(pid) + ".txt") continue;
+      std::ifstream in(entry.path());
+      text << in.rdbuf();
+    }
     return text.str();
   }
 };
@@ -104,6 +111,38 @@ TEST_F(LoginEndToEnd, EveryRowReachesTheGameAndAWrongPasswordRetriesUntilStopped
   EXPECT_TRUE(bob->Finished());
   EXPECT_EQ(form.超级列表框1.Status(2), "停止");
   EXPECT_EQ(form.超级列表框1.Status(1), "游戏已登录");
+}
+
+TEST_F(LoginEndToEnd, KeyLoopsPlayInTheCheckedRowsClientsOnlyAndStopAllEndsThem) {
+  Accounts("alice=pw1\r\nbob=pw2\r\ncarol=pw3\r\n");
+  OneClickLogin(*rt, setup);
+  ASSERT_TRUE(PollUntil([&] { return RowsShow({"游戏已登录", "游戏已登录", "游戏已登录"}); }, 90'000));
+  // Slot j plays in the client of the j-th process the login listed.
+  const std::vector<ProcessId> clients = rt->tables.SlotProcessIds.Snapshot();
+  ASSERT_EQ(clients.size(), 3u);
+
+  form.超级列表框1.SetAllChecked(false);
+  form.超级列表框1.SetChecked(1, true);
+  form.超级列表框1.SetChecked(3, true);
+  form.组合框10.SelectText("F1到F7");
+  PressTaskButton(*rt, *FindTaskButton("键2"));
+  // A whole pass ends with F8; every key of it arrives in order (the client records the key "2"
+  // as a typed character outside any field).
+  const std::string two = "text (no field) 1 bytes\n";
+  const std::string pass = "key Tab\n" + two + "key F1\nkey F2\nkey Tab\n" + two + "key F3\n";
+  ASSERT_TRUE(PollUntil([&] {
+    return Record(clients[0]).find("key F8") != std::string::npos &&
+           Record(clients[2]).find("key F8") != std::string::npos;
+  }, 90'000));
+  EXPECT_NE(Record(clients[0]).find(pass), std::string::npos) << Record(clients[0]);
+  EXPECT_NE(Record(clients[2]).find(pass), std::string::npos);
+  EXPECT_EQ(Record(clients[1]).find("key F1"), std::string::npos);
+
+  StopAll(*rt);
+  rt->WaitForBackground();
+  for (const ThreadHandle& t : rt->tables.TaskThreads.Snapshot()) EXPECT_TRUE(t->Finished());
+  EXPECT_EQ(form.超级列表框1.Status(1), "停止");
+  EXPECT_EQ(form.超级列表框1.Status(3), "停止");
 }
 
 TEST_F(LoginEndToEnd, NewAccountsGetCharactersNamedAfterTheirSlots) {
