@@ -332,11 +332,11 @@ TEST(X11Bind, WindowThatGoesAwayMissesQuietly) {
 
 // Clients of the X server that belong to our process.
 int OurConnections(Display* display) {
-  XResClientIdSpec spec{0, XRES_CLIENT_ID_PID_MASK};
+  XResClientIdSpec query{0, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* values = nullptr;
   int ours = 0;
-  if (XResQueryClientIds(display, 1, &spec, &count, &values) == Success) {
+  if (XResQueryClientIds(display, 1, &query, &count, &values) == Success) {
     for (long i = 0; i < count; ++i) ours += XResGetClientPid(&values[i]) == getpid();
     XResClientIdsDestroy(count, values);
   }

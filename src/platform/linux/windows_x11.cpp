@@ -155,12 +155,12 @@ int64_t ProcessOf(XSession& s, Window window) {
     if (pid > 0) return pid;
   }
   if (!HaveXRes(s)) return 0;
-  XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+  XResClientIdSpec query{window, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* values = nullptr;
   int64_t pid = 0;
   ErrorTrap trap(s.display());
-  if (XResQueryClientIds(s.display(), 1, &spec, &count, &values) == Success) {
+  if (XResQueryClientIds(s.display(), 1, &query, &count, &values) == Success) {
     for (long i = 0; i < count && pid <= 0; ++i) pid = XResGetClientPid(&values[i]);
     XResClientIdsDestroy(count, values);
   }
