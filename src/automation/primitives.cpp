@@ -1,6 +1,5 @@
 #include "automation/primitives.h"
 
-#include <cctype>
 #include <mutex>
 #include <vector>
 
@@ -8,19 +7,6 @@
 #include "frame/timing.h"
 
 namespace orvane {
-
-int IntegerValue(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    value = value * 10 + (text[i] - '0');
-    if (value > 0x7fffffff) value = 0x7fffffff;
-  }
-  return static_cast<int>(negative ? -value : value);
-}
 
 FindResult ParseFindResult(const std::string& text) {
   FindResult result;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "automation/integer_value.h"
 #include "frame/runtime.h"
 
 namespace orvane {
@@ -28,7 +29,6 @@ struct FindResult {
 // y take the integer value of parts 1 and 2 (blanks skipped, optional sign, digits up to the first
 // other character, 0 without digits).
 FindResult ParseFindResult(const std::string& text);
-int IntegerValue(const std::string& text);
 
 // Move, pause, move, pause, act, pause — with the slot's input held throughout, so no other
 // thread's input on the same slot falls between the moves and the click. Pauses are 100–300 ms.

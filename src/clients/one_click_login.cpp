@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <vector>
 
@@ -23,35 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace orvane {
-
-DesktopPlaces DesktopPlaces::Load(const fs::path& file) {
-  DesktopPlaces places;
-  std::ifstream in(file);
-  if (!in) return places;
-  const std::map<std::string, int*> fields = {
-      {"launcher_x1", &places.launcher_x1},       {"launcher_y1", &places.launcher_y1},
-      {"launcher_x2", &places.launcher_x2},       {"launcher_y2", &places.launcher_y2},
-      {"launcher_click_x", &places.launcher_click_x}, {"launcher_click_y", &places.launcher_click_y},
-      {"password_x1", &places.password_x1},       {"password_y1", &places.password_y1},
-      {"password_x2", &places.password_x2},       {"password_y2", &places.password_y2},
-      {"password_click_x", &places.password_click_x}, {"password_click_y", &places.password_click_y},
-      {"taskbar_left", &places.taskbar_left},     {"taskbar_y1", &places.taskbar_y1},
-      {"taskbar_right", &places.taskbar_right},   {"taskbar_y2", &places.taskbar_y2},
-      {"park_x", &places.park_x},                 {"park_y", &places.park_y},
-  };
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const auto field = fields.find(line.substr(0, eq));
-    if (field == fields.end()) {
-      spdlog::warn("{}: unknown place \"{}\" ignored", file.string(), line.substr(0, eq));
-      continue;
-    }
-    *field->second = IntegerValue(line.substr(eq + 1));
-  }
-  return places;
-}
 
 namespace {
 
