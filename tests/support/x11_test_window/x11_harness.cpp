@@ -50,7 +50,7 @@ void XvfbEnvironment::SetUp() {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addclosefrom_np(&actions, 4);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> args = {"-displayfd", "3", "-screen", "0", "1600x1200x24",
+  std::vector<std::string> args = {"-displayfd", "3", "-screen", "0", screen_,
                                    "+extension", "Composite", "-nolisten", "tcp", "-noreset"};
   if (const char* extra = std::getenv("ORVANE_TEST_XVFB_OPTIONS")) {
     std::istringstream words(extra);

@@ -18,12 +18,15 @@ namespace orvane::testing {
 // server options (a test run in a process of its own can take an extension away).
 class XvfbEnvironment : public ::testing::Environment {
  public:
+  // "WIDTHxHEIGHTxDEPTH" of the server's screen.
+  explicit XvfbEnvironment(std::string screen = "1600x1200x24") : screen_(std::move(screen)) {}
   void SetUp() override;
   void TearDown() override;
   // Ends the server now, as a crash of the X server would.
   void StopServer();
 
  private:
+  std::string screen_;
   pid_t pid_ = -1;
 };
 
