@@ -36,7 +36,19 @@ Rect Union(const Rect& a, const Rect& b) {
 bool Same(const Shown& a, const Shown& b) {
   return a.kind == b.kind && a.name == b.name && a.x == b.x && a.y == b.y && a.rect.x1 == b.rect.x1 &&
          a.rect.y1 == b.rect.y1 && a.rect.x2 == b.rect.x2 && a.rect.y2 == b.rect.y2 && a.colour == b.colour &&
-         a.text == b.text && a.focused == b.focused;
+         a.text == b.text && a.focused == b.focused && a.shift == b.shift;
+}
+
+// Every channel exactly `shift` away from the picture's (up, or down where up would overflow), so a
+// search finds the sprite with a delta of at least `shift` and misses it with a smaller one.
+uint32_t Shifted(uint32_t pixel, int shift) {
+  if (shift == 0) return pixel;
+  uint32_t out = pixel & 0xff000000u;
+  for (int at = 0; at < 24; at += 8) {
+    const int c = int((pixel >> at) & 0xff);
+    out |= uint32_t(c + shift <= 255 ? c + shift : c - shift) << at;
+  }
+  return out;
 }
 
 std::vector<uint32_t> CodePoints(const std::string& text) {
@@ -155,7 +167,7 @@ void Artwork::Paint(const std::vector<Shown>& shown, const Rect& area, uint32_t*
         const engine::Image& image = pictures_.at(s.name);
         const Rect clip = Intersect(bounds, area);
         for (int y = clip.y1; y <= clip.y2; ++y)
-          for (int x = clip.x1; x <= clip.x2; ++x) put(x, y, image.At(x - s.x, y - s.y));
+          for (int x = clip.x1; x <= clip.x2; ++x) put(x, y, Shifted(image.At(x - s.x, y - s.y), s.shift));
         break;
       }
       case Shown::kWord: {

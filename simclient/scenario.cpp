@@ -143,7 +143,12 @@ Element ParseElement(const std::vector<std::string>& t, int line) {
     if (end != n) throw Problem{line, kind + " takes " + form};
   };
   if (kind == "sprite") {
-    need(4, "PATH X Y");
+    if (end == 6 && t[4] == "shift") {
+      e.shift = p.Int(5, "shift");
+      if (e.shift < 0 || e.shift > 255) throw Problem{line, "shift must be from 0 to 255"};
+      end = 4;
+    }
+    need(4, "PATH X Y [shift N]");
     e.kind = Element::kSprite;
     e.name = t[1];
     e.x = p.Int(2, "x");

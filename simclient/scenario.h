@@ -29,6 +29,7 @@ struct Element {
   int x = 0, y = 0;     // top-left (sprite, word, list)
   Rect rect;            // field, panel
   uint32_t colour = 0;  // word ink
+  int shift = 0;        // sprite: every channel drawn this far off the picture (a colour delta)
   bool secret = false;  // field shows typed characters masked
   // list: rows of `row_height` pixels, `rows` of them visible, each item drawn with `chosen` or
   // `other` (a template path with "*" standing for the item).

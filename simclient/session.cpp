@@ -233,7 +233,10 @@ std::vector<Shown> Session::Visible() const {
     for (const Element& e : layer->elements) {
       if (!Holds(e.when)) continue;
       switch (e.kind) {
-        case Element::kSprite: shown.push_back(Sprite(e.name, e.x, e.y)); break;
+        case Element::kSprite:
+          shown.push_back(Sprite(e.name, e.x, e.y));
+          shown.back().shift = e.shift;
+          break;
         case Element::kWord: {
           Shown word = Sprite(e.name, e.x, e.y);
           word.kind = Shown::kWord;

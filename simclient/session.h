@@ -46,6 +46,7 @@ struct Shown {
   int x = 0, y = 0;  // top-left (sprite, word)
   Rect rect;         // field, panel
   uint32_t colour = 0;
+  int shift = 0;     // sprite: channel offset from the picture
   std::string text;  // field: its text (masked for a secret field)
   bool focused = false;
 };

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "automation/catalog.h"
+#include "catalog/catalog.h"
 #include "simclient/art.h"
 
 int main(int argc, char** argv) {

@@ -37,6 +37,8 @@ int StartUp(Runtime& rt, const StartUpPorts& ports) {
     for (int slot = 1; slot <= kSlotCount; ++slot) {
       auto instance = std::make_shared<AutomationInstance>();
       ConstructAutomation(*instance, ports);
+      // Only the login's screen instance may act on the desktop; a slot acts on its window.
+      instance->RequireBinding("slot " + std::to_string(slot));
       t.SlotAutomation.Set(slot, instance);
     }
     t.TaskThreads.Clear();

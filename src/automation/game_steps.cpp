@@ -130,4 +130,19 @@ void SettleStep(const Slot& s) {
   }
 }
 
+std::span<const CatalogList> CommonLists() {
+  static const CatalogList lists[] = {
+      {"common", "kConfirmList", kConfirmList, false},
+      {"common", "kCloseListWithMap", kCloseListWithMap, false},
+      {"common", "kReviveList", kReviveList, false},
+      {"common", "kDragonflyItemList", kDragonflyItemList, false},
+      {"common", "kDragonflyConfirmList", kDragonflyConfirmList, false},
+      {"common", "kDailyIconList", kDailyIconList, false},
+      {"common", "kMapIndicator", kMapIndicator, false},
+      {"common", "kDragonflyPanel", kDragonflyPanel, false},
+      {"common", "kCharacterSelectWord", kCharacterSelectWord, true},
+  };
+  return lists;
+}
+
 }  // namespace orvane

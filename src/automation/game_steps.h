@@ -1,6 +1,9 @@
 // The short game steps that the logins and every task family share.
 #pragma once
 
+#include <span>
+
+#include "automation/catalog_list.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -36,6 +39,9 @@ inline constexpr int kSettleEscBound = 100;
 
 inline constexpr int kEsc = 27;
 inline constexpr int kKeyM = 77;
+
+// The lists above, for the catalog.
+std::span<const CatalogList> CommonLists();
 
 // Clicks every confirmation button until none is left (or stop is requested).
 void ConfirmDialogs(const Slot& s);

@@ -5,15 +5,18 @@
 // stays usable. An instance whose object could not be created answers "" and 0 everywhere.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "automation/component_object.h"
 
 namespace orvane {
 
-class AutomationInstance {
+class AutomationInstance : public std::enable_shared_from_this<AutomationInstance> {
  public:
   explicit AutomationInstance(std::unique_ptr<ComponentObject> object = nullptr);
   ~AutomationInstance();
@@ -21,6 +24,13 @@ class AutomationInstance {
   bool Empty() const { return object_ == nullptr; }
   // Replaces the object (a re-creation); the old one is released.
   void Reset(std::unique_ptr<ComponentObject> object);
+
+  // A slot's instance acts only on the game window it is bound to: until a BindWindowEx succeeds
+  // (and after one fails) its searches miss and its input goes nowhere, never to the operator's
+  // desktop. The first refused call is logged, naming `label` ("slot 7"). The login's screen
+  // instance is never limited.
+  void RequireBinding(std::string label);
+  bool Bound() const;
 
   std::string Ver();
   int SetPath(const std::string& folder);
@@ -46,12 +56,23 @@ class AutomationInstance {
   std::recursive_mutex& input_lock() { return input_lock_; }
 
  private:
+  enum class Reach { Any, Window };  // Window: searches and input, refused while unbound
   template <typename Result, typename Call>
-  Result Invoke(Result empty, Call call);
+  Result Invoke(Result empty, Reach reach, Call call);
+  // Keys pressed down and not yet released, by the thread that pressed them; released when that
+  // thread (a worker) ends, so a forced end never leaves a key held in the game.
+  void NoteKeyDown(int code);
+  void NoteKeyUp(int code);
+  void ReleaseKeysOf(std::thread::id thread);
 
-  std::mutex call_mutex_;
+  mutable std::mutex call_mutex_;
   std::recursive_mutex input_lock_;
   std::unique_ptr<ComponentObject> object_;
+  bool require_binding_ = false;
+  bool bound_ = false;
+  bool refusal_logged_ = false;
+  std::string label_;
+  std::map<std::thread::id, std::set<int>> held_keys_;
 };
 
 }  // namespace orvane

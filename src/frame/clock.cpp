@@ -1,6 +1,8 @@
 #include "frame/clock.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "frame/stop.h"
@@ -19,13 +21,23 @@ void MakeWindowThread(EventPump pump) {
   WindowPump() = std::move(pump);
 }
 
-uint64_t RealClock::TickCount() {
+namespace {
+uint64_t RealMs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
+}  // namespace
+
+RealClock::RealClock(double scale) : scale_(ValidScale(scale) ? scale : 1.0), start_(RealMs()) {}
+
+uint64_t RealClock::TickCount() {
+  if (scale_ == 1.0) return RealMs();
+  return start_ + static_cast<uint64_t>(static_cast<double>(RealMs() - start_) / scale_);
+}
 
 void RealClock::Wait(int64_t ms, std::optional<WaitRange>) {
+  if (ms > 0 && scale_ != 1.0) ms = std::max<int64_t>(1, std::llround(static_cast<double>(ms) * scale_));
   ThreadRole& role = CurrentThreadRole();
   if (role.stop != nullptr) {
     CheckStop();

@@ -21,6 +21,8 @@ class Clock {
   // Waits `ms` milliseconds; a negative `ms` waits without end. On a worker the wait ends early and
   // the worker unwinds when its thread is ended.
   virtual void Wait(int64_t ms, std::optional<WaitRange> range) = 0;
+  // Real milliseconds per clock millisecond: 1 but for a real clock run faster (tests, demos).
+  virtual double Scale() const { return 1.0; }
 };
 
 // Runs the window's event loop, nested, for `ms` milliseconds (0: handle what is pending once).
@@ -28,10 +30,22 @@ class Clock {
 using EventPump = std::function<void(int64_t ms)>;
 void MakeWindowThread(EventPump pump);
 
+// The machine's clock, optionally run faster: with a scale of 0.1 every wait lasts a tenth of its
+// length and the tick count runs ten times as fast, so routines see their own pacing unchanged while
+// a run with long fixed waits plays in a fraction of the time. The order and content of input stay.
 class RealClock final : public Clock {
  public:
+  // `scale` in (0, 1]; anything else is taken as 1 (callers check what the operator gave).
+  explicit RealClock(double scale = 1.0);
+  static bool ValidScale(double scale) { return scale > 0.0 && scale <= 1.0; }
+
   uint64_t TickCount() override;
   void Wait(int64_t ms, std::optional<WaitRange> range) override;
+  double Scale() const override { return scale_; }
+
+ private:
+  const double scale_;
+  const uint64_t start_;  // real ms at construction; ticks run from there
 };
 
 }  // namespace orvane

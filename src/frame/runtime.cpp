@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstdlib>
+
 namespace orvane {
 
 Runtime::Runtime(FormModel& form_model, Clock& clock_port)
@@ -14,7 +16,55 @@ Runtime::Runtime(FormModel& form_model, Clock& clock_port)
 
 Runtime::~Runtime() {
   WaitForBackground();
+  if (!EndAllThreads()) {
+    // A thread still running would read what is about to be freed: end the process instead.
+    spdlog::critical("threads still running at shutdown: the process ends now");
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
+    std::_Exit(3);
+  }
+}
+
+bool Runtime::EndAllThreads() {
   workers.EndWhere([](int) { return true; });
+  return workers.Live().empty();
+}
+
+ThreadHandle Runtime::StartThread(WorkerEntry entry, int slot) {
+  CheckStop();
+  if (StopRequested(slot)) {
+    spdlog::info("slot {} is stopped: no thread started", slot);
+    return nullptr;
+  }
+  return workers.Start(std::move(entry), slot);
+}
+
+ThreadHandle Runtime::StartListedThread(GrowingList<ThreadHandle>& list, WorkerEntry entry, int slot) {
+  CheckStop();
+  ThreadHandle handle;
+  if (StopRequested(slot)) {
+    spdlog::info("slot {} is stopped: no thread started", slot);
+  } else {
+    handle = workers.Start(std::move(entry), slot, /*held=*/true);
+  }
+  list.Append(handle);
+  if (handle) handle->Go();
+  return handle;
+}
+
+void Runtime::NoteStarted(const ThreadHandle& handle) {
+  if (!handle) return;
+  std::lock_guard lock(last_started_mutex_);
+  last_started_.push_back(handle);
+}
+
+std::vector<ThreadHandle> Runtime::LastStarted() {
+  std::lock_guard lock(last_started_mutex_);
+  return last_started_;
+}
+
+void Runtime::ClearLastStarted() {
+  std::lock_guard lock(last_started_mutex_);
+  last_started_.clear();
 }
 
 void Runtime::MarkStatus(int slot, const std::string& text) {
@@ -23,17 +73,39 @@ void Runtime::MarkStatus(int slot, const std::string& text) {
 }
 
 void Runtime::RunBackground(std::function<void()> task) {
-  std::lock_guard lock(background_mutex_);
-  background_.emplace_back(std::move(task));
+  std::vector<Background> finished;
+  {
+    std::lock_guard lock(background_mutex_);
+    for (auto it = background_.begin(); it != background_.end();) {
+      if (it->done->load()) {
+        finished.push_back(std::move(*it));
+        it = background_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    background_.push_back({std::thread([task = std::move(task), done] {
+                             task();
+                             done->store(true);
+                           }),
+                           done});
+  }
+  for (Background& b : finished) b.thread.join();
 }
 
 void Runtime::WaitForBackground() {
-  std::vector<std::thread> threads;
+  std::vector<Background> threads;
   {
     std::lock_guard lock(background_mutex_);
     threads.swap(background_);
   }
-  for (auto& t : threads) t.join();
+  for (auto& b : threads) b.thread.join();
+}
+
+size_t Runtime::BackgroundCount() {
+  std::lock_guard lock(background_mutex_);
+  return background_.size();
 }
 
 }  // namespace orvane

@@ -38,19 +38,48 @@ class Runtime {
 
   AccountList& list() { return form.超级列表框1; }
 
-  ThreadHandle StartThread(WorkerEntry entry, int slot) { return workers.Start(std::move(entry), slot); }
+  // Starts `entry` for the slot on a thread of its own. A slot whose stop is set (its SlotStatus
+  // reads "停止") gets no new thread (null handle, logged), so nothing started in the middle of a
+  // stop pass escapes it; a worker whose own thread has been ended unwinds instead.
+  ThreadHandle StartThread(WorkerEntry entry, int slot);
+  // The same, with the handle appended to `list` before the routine runs (a routine that reads
+  // its list finds itself there).
+  ThreadHandle StartListedThread(GrowingList<ThreadHandle>& list, WorkerEntry entry, int slot);
+
+  // The workers the last start loop started (for unattended runs that wait for them).
+  std::vector<ThreadHandle> LastStarted();
+  void ClearLastStarted();
+  void NoteStarted(const ThreadHandle& handle);
+
+  // Counts presses of 全部停止; a start loop that sees the count change ends.
+  uint64_t StopPresses() const { return stop_presses_.load(); }
+  void NoteStopPress() { ++stop_presses_; }
+
+  // Ends every thread still running, each within its bound; false when some did not end (then
+  // nothing that reads this runtime may be torn down: the caller ends the process instead).
+  bool EndAllThreads();
 
   // Writes `text` into the slot's status column, then copies that column into its SlotStatus entry.
   void MarkStatus(int slot, const std::string& text);
   bool StopRequested(int slot) const { return tables.SlotStatus.Get(slot) == kStopText; }
 
-  // Runs `task` on a thread of its own that shutdown (and a test) can wait for.
+  // Runs `task` on a thread of its own that shutdown (and a test) can wait for. Threads of
+  // earlier tasks that have finished are joined here, so repeated presses keep none.
   void RunBackground(std::function<void()> task);
   void WaitForBackground();
+  // Background threads kept (running, or finished since the last RunBackground).
+  size_t BackgroundCount();
 
  private:
+  struct Background {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
   std::mutex background_mutex_;
-  std::vector<std::thread> background_;
+  std::vector<Background> background_;
+  std::atomic<uint64_t> stop_presses_{0};
+  std::mutex last_started_mutex_;
+  std::vector<ThreadHandle> last_started_;
 };
 
 }  // namespace orvane

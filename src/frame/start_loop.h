@@ -19,13 +19,18 @@ struct Marking {
 
 GrowingList<ThreadHandle>& HandleList(Runtime& rt, ThreadList list);
 
-// Row `slot` shows "开始运行", written once per checked row; lasts 10 ms per row of the list.
-void MarkSlotStarted(Runtime& rt, int slot);
-// Every checked row shows `text`, mirrored into its SlotStatus entry; lasts 50 ms per row.
-void MarkCheckedRows(Runtime& rt, const std::string& text);
-void RunMarking(Runtime& rt, const Marking& marking, int slot);
+inline constexpr const char* kSlotStartedText = "开始运行";
 
-// One worker per checked row, up to the number of known game windows, `spacing` ms apart.
+// Row `slot` shows "开始运行", mirrored into its SlotStatus entry.
+void MarkSlotStarted(Runtime& rt, int slot);
+// Row `row` shows the button's marking text (SlotStarted: "开始运行"), mirrored into SlotStatus,
+// then the marking's pause.
+void RunMarking(Runtime& rt, const Marking& marking, int row);
+
+// One worker per checked row, up to the number of known game windows, `spacing` ms apart. Each
+// row is marked once, just before its worker starts; a worker's handle is in `list` before its
+// routine runs. A 全部停止 pressed while the loop runs (it runs nested in the loop's waits) ends
+// the loop: no worker starts after the press.
 void StartCheckedWorkers(Runtime& rt, ThreadList list, const WorkerEntry& entry,
                          const Marking& marking, int64_t spacing);
 

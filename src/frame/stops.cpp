@@ -8,6 +8,7 @@
 namespace orvane {
 
 void StopAll(Runtime& rt) {
+  rt.NoteStopPress();  // a start loop running beneath this handler starts no more workers
   if (rt.tables.SlotWindows.Empty()) {
     const int rows = rt.list().RowCount();
     for (int r = 1; r <= rows; ++r) {

@@ -83,9 +83,11 @@ class GrowingList {
     items_[index - 1] = std::move(value);
     return true;
   }
-  void Append(T value) {
+  // Returns the new element's number.
+  int Append(T value) {
     std::lock_guard lock(mutex_);
     items_.push_back(std::move(value));
+    return static_cast<int>(items_.size());
   }
   // Emptying a thread list neither ends nor closes the threads it held.
   void Clear() { Replace({}); }

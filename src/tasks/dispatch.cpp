@@ -17,8 +17,8 @@ void Dispatch(Runtime& rt, int slot, const Selector& selector, std::span<const R
 
 void StartCompanion(const Slot& s, Routine routine) {
   Runtime& rt = s.rt();
-  rt.tables.TaskThreads.Append(
-      rt.StartThread([&rt, routine](int slot) { routine(Slot(rt, slot)); }, s.number()));
+  rt.StartListedThread(rt.tables.TaskThreads, [&rt, routine](int slot) { routine(Slot(rt, slot)); },
+                       s.number());
 }
 
 // Families whose routines are not in yet dispatch over empty tables: they read their selector and

@@ -9,7 +9,9 @@
 
 #include "automation/component_library.h"
 #include "automation/instance.h"
+#include "frame/threads.h"
 #include "support/quiet_object.h"
+#include "support/wait_until.h"
 
 namespace fs = std::filesystem;
 
@@ -122,6 +124,82 @@ TEST(AutomationInstance, SerialisesCallsFromSeveralThreads) {
   }
   for (auto& t : threads) t.join();
   EXPECT_EQ(seen->most.load(), 1);
+}
+
+// Records which calls reached the component.
+class CallLog final : public testing::QuietObject {
+ public:
+  std::vector<std::string> calls;
+  int bind_result = 0;
+  int BindWindowEx(int64_t, const std::string&, const std::string&, const std::string&,
+                   const std::string&, int) override {
+    calls.push_back("Bind");
+    return bind_result;
+  }
+  std::string FindPicE(int, int, int, int, const std::string&, const std::string&, double,
+                       int) override {
+    calls.push_back("FindPicE");
+    return "0|1|2";
+  }
+  int MoveTo(int, int) override { return calls.push_back("MoveTo"), 1; }
+  int LeftClick() override { return calls.push_back("LeftClick"), 1; }
+  int KeyPress(int) override { return calls.push_back("KeyPress"), 1; }
+  int KeyDown(int code) override { return calls.push_back("KeyDown" + std::to_string(code)), 1; }
+  int KeyUp(int code) override { return calls.push_back("KeyUp" + std::to_string(code)), 1; }
+  int SendString(int64_t, const std::string&) override { return calls.push_back("SendString"), 1; }
+};
+
+TEST(AutomationInstance, ASlotInstanceNeverActsBeforeABindSucceeds) {
+  // Unbound, the component would act on the whole desktop: the operator's pointer and focus.
+  auto log = std::make_unique<CallLog>();
+  CallLog* seen = log.get();
+  AutomationInstance instance(std::move(log));
+  instance.RequireBinding("slot 4");
+  auto everything = [&] {
+    std::vector<std::string> results = {instance.FindPicE(0, 0, 9, 9, "a.bmp", "000000", 0.9, 0)};
+    instance.MoveTo(5, 5);
+    instance.LeftClick();
+    instance.KeyPress(27);
+    instance.SendString(0x400001, "x");
+    return results;
+  };
+  EXPECT_EQ(everything(), std::vector<std::string>{"-1|-1|-1"});
+  EXPECT_EQ(instance.BindWindowEx(0x400001, "gdi2", "", "windows", "", 0), 0);  // a failed bind
+  everything();
+  EXPECT_EQ(seen->calls, std::vector<std::string>{"Bind"});
+  EXPECT_FALSE(instance.Bound());
+
+  seen->bind_result = 1;
+  instance.BindWindowEx(0x400001, "gdi2", "", "windows", "", 0);
+  EXPECT_EQ(everything(), std::vector<std::string>{"0|1|2"});
+  EXPECT_EQ(seen->calls, (std::vector<std::string>{"Bind", "Bind", "FindPicE", "MoveTo", "LeftClick",
+                                                   "KeyPress", "SendString"}));
+  // The login's screen instance is not limited.
+  auto screen_log = std::make_unique<CallLog>();
+  CallLog* screen_seen = screen_log.get();
+  AutomationInstance screen(std::move(screen_log));
+  screen.MoveTo(1, 1);
+  EXPECT_EQ(screen_seen->calls, std::vector<std::string>{"MoveTo"});
+}
+
+TEST(AutomationInstance, KeysAThreadStillHoldsAreReleasedWhenItEnds) {
+  auto log = std::make_unique<CallLog>();
+  CallLog* seen = log.get();
+  auto instance = std::make_shared<AutomationInstance>(std::move(log));
+  Workers workers(nullptr);
+  std::atomic<bool> holding{false};
+  ThreadHandle worker = workers.Start([&](int) {
+    instance->KeyDown(65);
+    instance->KeyDown(17);
+    instance->KeyUp(17);  // released by the routine itself
+    holding = true;
+    CurrentThreadRole().stop->WaitFor(-1);
+    CheckStop();
+  }, 1);
+  ASSERT_NE(worker, nullptr);
+  ASSERT_TRUE(testing::WaitUntil([&] { return holding.load(); }));
+  ASSERT_TRUE(EndThread(worker));
+  EXPECT_EQ(seen->calls, (std::vector<std::string>{"KeyDown65", "KeyDown17", "KeyUp17", "KeyUp65"}));
 }
 
 TEST(AutomationInstance, AnEmptyInstanceAnswersNothing) {

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "automation/catalog.h"
+#include "catalog/catalog.h"
 #include "automation/game_steps.h"
 #include "frame/stops.h"
 #include "support/panel_fixture.h"
@@ -46,6 +46,19 @@ class Steps : public ::testing::Test, public testing::PanelFixture {
   void SetUp() override {
     AddRows(2);
     dm.InstallInto(rt, 2);
+    // What each common step searches with; a step that asks otherwise misses.
+    for (int slot : {1, 2}) {
+      dm.Window(slot)
+          .SearchedWith(kConfirmList, "000000", 0.8)
+          .SearchedWith(kCloseListWithMap, "000000", 0.9)
+          .SearchedWith(kMapIndicator, "000000", 0.9)
+          .SearchedWith(kReviveList, "000000", 0.9)
+          .SearchedWith(kDragonflyItemList, "000000", 0.9)
+          .SearchedWith(kDragonflyConfirmList, "000000", 0.9)
+          .SearchedWith(kDragonflyPanel, "000000", 0.9)
+          .SearchedWith(kDailyIconList, "505050", 0.9)
+          .SearchedWith(kCharacterSelectWord, kCharacterSelectColour, 0.9);
+    }
   }
 };
 

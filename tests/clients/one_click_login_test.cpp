@@ -98,8 +98,8 @@ TEST_F(OneClick, ClicksThroughTheLauncherAndTheTaskbarThenStartsEveryRow) {
 
   // Two clients run for three rows: one is started, for row 1.
   EXPECT_EQ(row1, (std::vector<std::string>{"正在打开窗口", "账密界面", "游戏已登录"}));
-  // The last row is marked started once per checked row of the freshly loaded list.
-  EXPECT_EQ(row3, (std::vector<std::string>{"开始运行", "开始运行", "开始运行", "游戏已登录"}));
+  // The last row is marked started once.
+  EXPECT_EQ(row3, (std::vector<std::string>{"开始运行", "游戏已登录"}));
   // Each taskbar button is clicked once, left to right, then the mouse is parked.
   EXPECT_EQ(dm.Clicks(0), (Points{{1482, 716}, {1356, 119}, {100, 1050}, {300, 1050}}));
   EXPECT_EQ(dm.Calls(0, "MoveTo").back(), "MoveTo(1643,323)");
@@ -122,6 +122,8 @@ TEST_F(OneClick, EnoughClientsRunningStartsNoneAndASecondPressIsRefused) {
   OneClickLogin(rt, setup);
   AwaitThreads();
   EXPECT_TRUE(nested_done);
+  // The refused press did nothing: slot 1 got its folder from one login only.
+  EXPECT_EQ(dm.Calls(1, "SetPath").size(), 1u);
   EXPECT_TRUE(dm.Calls(0, "FindPicE(1292").empty());  // no launcher was waited for
   EXPECT_EQ(rt.tables.SlotProcessIds.Count(), 3);
   EXPECT_EQ(rt.tables.TaskThreads.Count(), 3);  // one login's threads only

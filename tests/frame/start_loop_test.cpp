@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+
+#include "frame/stops.h"
 
 #include "frame/start_loop.h"
 #include "support/panel_fixture.h"
@@ -63,54 +66,75 @@ TEST_F(StartLoop, BeforeAnyLoginStartsAndMarksNothing) {
   EXPECT_TRUE(clock.Waits().empty());
 }
 
-TEST_F(StartLoop, StartGameMarksEachStartedRowAndSpacesTheStarts) {
+TEST_F(StartLoop, EachCheckedRowIsMarkedOnceJustBeforeItsWorkerStarts) {
+  const struct {
+    const char* button;
+    const char* text;
+    std::vector<int64_t> waits;  // on the window thread
+  } cases[] = {
+      {"按钮_开始游戏", "开始运行", {50, 50, 50}},
+      {"起号", "开始运行1", {50, 50, 50}},
+      {"枪王", "开始运行", {200, 200, 200}},
+      {"段位1", "开始运行2", {500, 50, 50, 500, 50}},  // half a second after each marking
+  };
   AddRows(3);
   AddWindows(3);
   CheckOnly({1, 3});
-  Press("按钮_开始游戏");
-
-  EXPECT_EQ(rt.tables.TaskThreads.Count(), 2);
-  EXPECT_TRUE(rt.tables.AuxThreads.Empty());
-  // Row 1: marking 3 x 10 ms, start, 50 ms; row 2: 50 ms; row 3: marking, start, 50 ms.
-  EXPECT_EQ(WindowThreadWaits(), (std::vector<int64_t>{10, 10, 10, 50, 50, 10, 10, 10, 50}));
-  EXPECT_EQ(clock.Now() - start_, 3u * 50 + 2u * 3 * 10);
-  // "开始运行" is written into the started row once per checked row of the list.
-  const std::vector<StatusWrite> expected = {
-      {1, "开始运行", start_},      {1, "开始运行", start_ + 20},
-      {3, "开始运行", start_ + 130}, {3, "开始运行", start_ + 150}};
-  EXPECT_EQ(Writes(), expected);
-  EXPECT_EQ(Status(2), "未绑定");
-  EXPECT_EQ(rt.tables.SlotStatus.Get(1), "开始运行");
-  EXPECT_EQ(rt.tables.SlotStatus.Get(3), "开始运行");
-  EXPECT_EQ(rt.tables.SlotStatus.Get(2), "");
-}
-
-TEST_F(StartLoop, NewCharacterButtonRemarksEveryCheckedRowPerStart) {
-  AddRows(3);
-  AddWindows(3);
-  CheckOnly({1, 3});
-  Press("起号");
-  int row1 = 0, row3 = 0;
-  for (const StatusWrite& w : Writes()) {
-    EXPECT_EQ(w.text, "开始运行1");
-    EXPECT_NE(w.row, 2);
-    row1 += w.row == 1;
-    row3 += w.row == 3;
+  for (const auto& c : cases) {
+    for (int r = 1; r <= 3; ++r) form.超级列表框1.SetStatus(r, "未绑定");
+    Press(c.button);
+    EXPECT_EQ(WindowThreadWaits(), c.waits) << c.button;
+    const int64_t row3_at = c.waits[0] + (c.waits.size() == 5 ? c.waits[1] + c.waits[2] : c.waits[1]);
+    const std::vector<StatusWrite> expected = {{1, c.text, start_}, {3, c.text, start_ + uint64_t(row3_at)}};
+    EXPECT_EQ(Writes(), expected) << c.button;
+    EXPECT_EQ(Status(2), "未绑定");
+    EXPECT_EQ(rt.tables.SlotStatus.Get(1), c.text);
+    EXPECT_EQ(rt.tables.SlotStatus.Get(3), c.text);
+    EXPECT_EQ(rt.tables.SlotStatus.Get(2), "");
+    EXPECT_EQ(HandleList(rt, c.button == std::string("枪王") ? ThreadList::Aux : ThreadList::Task).Count(), 2);
   }
-  EXPECT_EQ(row1, 2);
-  EXPECT_EQ(row3, 2);
-  EXPECT_EQ(rt.tables.SlotStatus.Get(1), "开始运行1");
-  EXPECT_EQ(rt.tables.SlotStatus.Get(3), "开始运行1");
-  // Two markings of 3 x 50 ms, and 50 ms after each of the three rows.
-  EXPECT_EQ(clock.Now() - start_, 2u * 150 + 3u * 50);
 }
 
-TEST_F(StartLoop, ArenaPausesHalfASecondAfterEachMarking) {
-  AddRows(1);
-  AddWindows(1);
-  Press("段位1");
-  EXPECT_EQ(WindowThreadWaits(), (std::vector<int64_t>{50, 500, 50}));
-  EXPECT_EQ(Status(1), "开始运行2");
+TEST_F(StartLoop, ARowMarkedByAnEarlierStartKeepsWhatItsRoutineWroteSince) {
+  // Marking once per row: a running row's marker status is never overwritten by later starts.
+  AddRows(2);
+  AddWindows(2);
+  form.超级列表框1.SetChecked(2, false);
+  Press("起号");
+  form.超级列表框1.SetStatus(1, "已经点击玉佩告疑难");
+  CheckOnly({2});
+  Press("起号");
+  EXPECT_EQ(Status(1), "已经点击玉佩告疑难");
+  EXPECT_EQ(Status(2), "开始运行1");
+}
+
+TEST_F(StartLoop, StopAllDuringTheLoopStartsNoFurtherWorker) {
+  AddRows(4);
+  AddWindows(4);
+  // 全部停止 runs nested in the loop's wait after row 2.
+  int waits = 0;
+  clock.OnWait([&](const testing::WaitRecord& w) {
+    if (w.slot == 0 && ++waits == 2) StopAll(rt);
+  });
+  Press("键2");
+  clock.OnWait(nullptr);
+  rt.WaitForBackground();
+  EXPECT_EQ(rt.tables.TaskThreads.Count(), 2);
+  EXPECT_EQ(Status(3), "停止");  // stopped by the pass, never marked started
+  EXPECT_EQ(Status(4), "停止");
+}
+
+TEST_F(StartLoop, AWorkerFindsItsOwnHandleInItsListWhenItsRoutineRuns) {
+  AddRows(3);
+  AddWindows(3);
+  std::atomic<int> found{0};
+  StartCheckedWorkers(rt, ThreadList::Task, [&](int slot) {
+    for (const ThreadHandle& h : rt.tables.TaskThreads.Snapshot()) {
+      if (h && h->slot() == slot) ++found;
+    }
+  }, {Marking::SlotStarted, "", 0}, 0);
+  for (const ThreadHandle& h : rt.tables.TaskThreads.Snapshot()) ASSERT_TRUE(h->WaitFinished(5'000));
+  EXPECT_EQ(found.load(), 3);
 }
 
 TEST_F(StartLoop, StopsAtTheNumberOfWindowsNotRows) {

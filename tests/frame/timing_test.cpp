@@ -41,6 +41,23 @@ TEST(PreciseDelay, ZeroOnTheWindowThreadPumpsEventsOnceAndReturnsOne) {
   EXPECT_EQ(pumped, std::vector<int64_t>{0});
 }
 
+TEST(RealClock, ATimeScaleShortensEveryFiniteWaitAndKeepsZeroAndEndless) {
+  RealClock clock(0.1);
+  std::vector<int64_t> pumped;
+  std::thread window([&] {
+    MakeWindowThread([&](int64_t ms) { pumped.push_back(ms); });
+    PreciseDelay(clock, 2000);
+    PreciseDelay(clock, 3);  // never shortened to nothing
+    PreciseDelay(clock, 0);
+    PreciseDelay(clock);
+  });
+  window.join();
+  EXPECT_EQ(pumped, (std::vector<int64_t>{200, 1, 0, -1}));
+  EXPECT_EQ(clock.Scale(), 0.1);
+  for (double bad : {0.0, -1.0, 1.5}) EXPECT_FALSE(RealClock::ValidScale(bad)) << bad;
+  EXPECT_EQ(RealClock(2.0).Scale(), 1.0);
+}
+
 TEST(PreciseDelay, WindowThreadHandsTheWholeWaitToTheEventLoop) {
   RealClock clock;
   std::vector<int64_t> pumped;

@@ -8,6 +8,7 @@
 #include "frame/stops.h"
 #include "frame/timing.h"
 #include "support/quiet_object.h"
+#include "support/wait_until.h"
 
 namespace orvane {
 namespace {
@@ -68,6 +69,8 @@ TEST_F(WorkerThreads, StopPassEndsBlockedAndBusyWorkersAndTheirCompanions) {
   }, {Marking::SlotStarted, "", 0}, 0);
   ThreadHandle unchecked = rt.StartThread([this](int s) { SearchLoop(rt, s); }, 4);
   rt.tables.AuxThreads.Clear();
+  // Row 4 searches too: wait for row 2's companion itself.
+  ASSERT_TRUE(testing::WaitUntil([&] { return rt.tables.TaskThreads.Count() == 4; }));
   AwaitCalls(100);
   const std::vector<ThreadHandle> started = rt.tables.TaskThreads.Snapshot();
   ASSERT_EQ(started.size(), 4u);  // three workers and the companion

@@ -23,7 +23,7 @@ TEST(ClientProgram, BadInputIsOneLineAndExitTwo) {
     std::map<std::string, std::string> env;
     std::string line;
   } cases[] = {
-      {{"--scenario", bad_scenario}, {}, bad_scenario + ":3: sprite takes PATH X Y"},
+      {{"--scenario", bad_scenario}, {}, bad_scenario + ":3: sprite takes PATH X Y [shift N]"},
       {{"--scenario", missing_picture},
        {},
        missing_picture + ":4: picture \"不存在.bmp\" not found in " + ArtFolder()},

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <set>
 
-#include "automation/catalog.h"
+#include "catalog/catalog.h"
 #include "sim_test_support.h"
+#include "engine/vision/vision.h"
 #include "simclient/render.h"
+#include "simclient/session.h"
 
 namespace orvane::sim {
 namespace {
@@ -22,8 +24,10 @@ TEST(ScenarioFile, MalformedLinesNameFileAndLine) {
     std::string text;
     std::string error;  // what follows "test.scn:"
   } cases[] = {
-      {head + "sprite x.bmp 1\n", "3: sprite takes PATH X Y"},
+      {head + "sprite x.bmp 1\n", "3: sprite takes PATH X Y [shift N]"},
       {head + "sprite x.bmp 1 y\n", "3: expected a whole number for y"},
+      {head + "sprite x.bmp 1 2 shift 300\n", "3: shift must be from 0 to 255"},
+      {head + "sprite x.bmp 1 2 tint 3\n", "3: sprite takes PATH X Y [shift N]"},
       {head + "word w 1 2 ffc80\n", "3: colour must be RRGGBB"},
       {head + "click 5 5 1 1 : goto a\n", "3: rectangle has x1 > x2 or y1 > y2"},
       {head + "click 1 1 5 5 goto a\n", "3: handler without \":\" before its actions"},
@@ -62,6 +66,24 @@ TEST(ScenarioFile, CommentsBlankLinesAndConditionsParse) {
   ASSERT_EQ(a.handlers.size(), 1u);
   EXPECT_EQ(a.handlers[0].when.kind, Condition::kNotFlag);
   EXPECT_EQ(a.handlers[0].actions.size(), 2u);
+}
+
+TEST(Artwork, AShiftedSpriteIsFoundOnlyWithADeltaAsLargeAsItsShift) {
+  const std::string picture = LoginScenario().TemplatePaths().front();
+  std::string error;
+  const auto s = Scenario::Parse("start a\nscreen a\nsprite " + picture + " 40 30 shift 16\n", "t.scn", error);
+  ASSERT_TRUE(s) << error;
+  const auto art = Artwork::Load(*s, ArtFolder(), error);
+  ASSERT_TRUE(art) << error;
+  Session session(*s, {});
+  engine::Image image(300, 200);
+  art->Paint(session.Visible(), {0, 0, 299, 199}, image.pixels.data(), 300);
+  for (const char* delta : {"000000", "0f0f0f", "100f10"}) {
+    EXPECT_EQ(vision::FindPic(image.View(), 0, 0, ArtFolder(), picture, delta, 1.0, 0), vision::kNotFound)
+        << delta;
+  }
+  EXPECT_EQ(vision::FindPic(image.View(), 0, 0, ArtFolder(), picture, "101010", 1.0, 0), "0|40|30");
+  EXPECT_EQ(vision::FindPic(image.View(), 0, 0, ArtFolder(), picture, "505050", 0.9, 0), "0|40|30");
 }
 
 TEST(ScenarioFile, UnreadableFileIsNamed) {

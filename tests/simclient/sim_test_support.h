@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/catalog.h"
+#include "catalog/catalog.h"
 #include "simclient/art.h"
 #include "simclient/scenario.h"
 

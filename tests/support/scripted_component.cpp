@@ -1,6 +1,7 @@
 #include "support/scripted_component.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 
@@ -88,13 +89,23 @@ void World::OnSearch(const std::string& name, std::function<void(World&)> action
   search_rules_.emplace(name, std::move(action));
 }
 
+World& World::SearchedWith(const std::string& names, const std::string& delta, double similarity,
+                           int direction) {
+  std::lock_guard lock(mutex_);
+  for (const std::string& name : SplitBar(names)) {
+    if (!name.empty()) declared_[name] = {delta, similarity, direction};
+  }
+  return *this;
+}
+
 Point World::mouse() const {
   std::lock_guard lock(mutex_);
   return mouse_;
 }
 
 std::string World::Find(int x1, int y1, int x2, int y2, const std::string& list, bool words,
-                        int dir) {
+                        const SearchParameters& asked, std::string& refused) {
+  const int dir = asked.direction;
   std::lock_guard lock(mutex_);
   const std::vector<std::string> names = SplitBar(list);
   for (const std::string& name : names) {
@@ -114,9 +125,17 @@ std::string World::Find(int x1, int y1, int x2, int y2, const std::string& list,
                                     : std::pair(s.y, s.x) < std::pair(best->y, best->x));
       if (better) best = &s;
     }
-    if (best != nullptr) {
-      return std::to_string(k) + "|" + std::to_string(best->x) + "|" + std::to_string(best->y);
+    if (best == nullptr) continue;
+    if (auto declared = declared_.find(names[k]); declared != declared_.end()) {
+      const SearchParameters& want = declared->second;
+      if (want.delta != asked.delta || std::abs(want.similarity - asked.similarity) > 1e-9 ||
+          want.direction != asked.direction) {
+        refused += " [" + names[k] + " is searched with " + want.delta + "," + Num(want.similarity) +
+                   "," + std::to_string(want.direction) + "]";
+        continue;
+      }
     }
+    return std::to_string(k) + "|" + std::to_string(best->x) + "|" + std::to_string(best->y);
   }
   return "-1|-1|-1";
 }
@@ -193,16 +212,18 @@ class ScriptedObject final : public ComponentObject {
   }
   std::string FindPicE(int x1, int y1, int x2, int y2, const std::string& names,
                        const std::string& delta, double sim, int dir) override {
-    const std::string result = world_.Find(x1, y1, x2, y2, names, false, dir);
+    std::string refused;
+    const std::string result = world_.Find(x1, y1, x2, y2, names, false, {delta, sim, dir}, refused);
     Log("FindPicE(" + Region(x1, y1, x2, y2) + "," + names + "," + delta + "," + Num(sim) + "," +
-        std::to_string(dir) + ")=" + result);
+        std::to_string(dir) + ")=" + result + refused);
     return result;
   }
   std::string FindStrE(int x1, int y1, int x2, int y2, const std::string& words,
                        const std::string& colours, double sim) override {
-    const std::string result = world_.Find(x1, y1, x2, y2, words, true, 0);
+    std::string refused;
+    const std::string result = world_.Find(x1, y1, x2, y2, words, true, {colours, sim, 0}, refused);
     Log("FindStrE(" + Region(x1, y1, x2, y2) + "," + words + "," + colours + "," + Num(sim) +
-        ")=" + result);
+        ")=" + result + refused);
     return result;
   }
   int MoveTo(int x, int y) override {

@@ -59,13 +59,25 @@ class World {
   void OnWheel(std::function<void(World&)> action);
   // Runs on every search of `name` (hit or miss), before it is answered.
   void OnSearch(const std::string& name, std::function<void(World&)> action);
+  // `names` ("a.bmp|b.bmp", empty entries skipped) are found only by a search with this delta (for words: these colours), similarity and
+  // direction; a search with other values misses it, as a wrong tolerance would in the game, and
+  // the trace says why.
+  World& SearchedWith(const std::string& names, const std::string& delta, double similarity,
+                      int direction = 0);
 
   int slot() const { return slot_; }
   Point mouse() const;
 
  private:
   friend class ScriptedObject;
-  std::string Find(int x1, int y1, int x2, int y2, const std::string& list, bool words, int dir);
+  struct SearchParameters {
+    std::string delta;
+    double similarity;
+    int direction;
+  };
+  // The result, and in `refused` the names that showed but were searched with other parameters.
+  std::string Find(int x1, int y1, int x2, int y2, const std::string& list, bool words,
+                   const SearchParameters& asked, std::string& refused);
   void Click(Button button);
   void Key(int vk);
   void Text(const std::string& text);
@@ -87,6 +99,7 @@ class World {
   std::vector<std::function<void(World&, const std::string&)>> text_rules_;
   std::vector<std::function<void(World&)>> wheel_rules_;
   std::multimap<std::string, std::function<void(World&)>> search_rules_;
+  std::map<std::string, SearchParameters> declared_;
   Point mouse_{0, 0};
 };
 

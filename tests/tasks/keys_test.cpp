@@ -3,8 +3,10 @@
 #include <thread>
 
 #include "frame/stops.h"
+#include "frame/timing.h"
 #include "support/panel_fixture.h"
 #include "support/scripted_component.h"
+#include "support/wait_until.h"
 #include "tasks/keys/keys.h"
 #include "tasks/task_buttons.h"
 
@@ -52,20 +54,34 @@ TEST_F(Keys, NothingChosenPressesNothing) {
   EXPECT_EQ(Status(1), "未绑定");
 }
 
-TEST_F(Keys, LoopsAlreadyStoppedEndAtTheirFirstCheck) {
+TEST_F(Keys, LoopsOnAStoppedSlotAreNeverStarted) {
+  // A stop pass that has already taken its list of threads would never end them.
   rt.tables.SlotStatus.Set(1, "停止");
-  form.组合框10.SelectText("无限按A");
-  KeysDispatcher(rt, 1);
-  ASSERT_EQ(rt.tables.TaskThreads.Count(), 1);
-  WaitForAllThreads();
+  for (const char* item : {"无限按A", "F1到F7"}) {
+    form.组合框10.SelectText(item);
+    KeysDispatcher(rt, 1);
+  }
+  ASSERT_EQ(rt.tables.TaskThreads.Count(), 2);
+  for (const ThreadHandle& handle : rt.tables.TaskThreads.Snapshot()) EXPECT_EQ(handle, nullptr);
+  EXPECT_TRUE(rt.workers.Live().empty());
   EXPECT_TRUE(KeysOf(1).empty());
-  EXPECT_EQ(Status(1), "退出无线按A");
+  EXPECT_EQ(Status(1), "未绑定");
+}
 
-  form.组合框10.SelectText("F1到F7");
-  KeysDispatcher(rt, 1);
-  WaitForAllThreads();
-  EXPECT_EQ(KeysOf(1), (std::vector<std::string>{"KeyPress(9)", "KeyPress(50)"}));
-  EXPECT_EQ(Status(1), "退出F1-F7");
+TEST_F(Keys, StopAllReleasesAKeyALoopHoldsDown) {
+  // Ended by force between its A down and A up, the loop would leave A held in the game.
+  ThreadHandle loop = rt.StartThread([&](int slot) {
+    Slot s(rt, slot);
+    s.KeyDown(kKeyA);
+    PreciseDelay(rt.clock);  // endless
+  }, 1);
+  ASSERT_TRUE(testing::WaitUntil([&] { return KeysOf(1).size() == 1; }));
+  CheckOnly({1});
+  StopAll(rt);
+  rt.WaitForBackground();
+  EXPECT_TRUE(loop->Finished());
+  EXPECT_EQ(KeysOf(1), (std::vector<std::string>{"KeyDown(65)", "KeyUp(65)"}));
+  EXPECT_EQ(Status(1), "停止");
 }
 
 TEST_F(Keys, HoldAHoldsAThenPressesTwoUntilStopped) {
@@ -103,9 +119,9 @@ TEST_F(Keys, TheButtonDrivesOnlyCheckedRowsAndStopAllEndsTheLoops) {
   form.组合框10.SelectText("F1到F7");
   PressTaskButton(rt, *FindTaskButton("键2"));
   // Two dispatchers, each leaving one loop thread in the task list.
-  while (rt.tables.TaskThreads.Count() < 4 || KeysOf(1).size() < 3 || KeysOf(3).size() < 3) {
-    std::this_thread::yield();
-  }
+  ASSERT_TRUE(testing::WaitUntil([&] {
+    return rt.tables.TaskThreads.Count() == 4 && KeysOf(1).size() >= 3 && KeysOf(3).size() >= 3;
+  }));
   StopAll(rt);
   rt.WaitForBackground();
   for (const ThreadHandle& t : rt.tables.TaskThreads.Snapshot()) EXPECT_TRUE(t->Finished());

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "automation/catalog.h"
+#include "catalog/catalog.h"
 
 namespace orvane::tools {
 

@@ -1,18 +1,14 @@
 // Every template list and dictionary word the routines use, enumerable by tools: the template check
-// and the simulated client's picture generator read it.
+// and the simulated client's picture generator read it. Each family exposes its own lists; this is
+// the one place that gathers them.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace orvane {
+#include "automation/catalog_list.h"
 
-struct CatalogList {
-  const char* family;  // who uses it: "common", "login", "territory" …
-  const char* name;    // the list's name in the code
-  const char* list;    // as passed to the component
-  bool words;          // dictionary words rather than template pictures
-};
+namespace orvane {
 
 struct CatalogName {
   std::string family;

@@ -1,0 +1,55 @@
+#include "clients/login_lists.h"
+
+#include <string>
+#include <vector>
+
+#include "clients/character_creation.h"
+#include "clients/login_checks.h"
+#include "clients/one_click_login.h"
+#include "panel/form_model.h"
+
+namespace orvane {
+
+namespace {
+
+// Every country's list entry, chosen ("蓝") and not ("白"), as the creation screen's country loop
+// names them.
+const char* CountryEntries() {
+  static const std::string list = [] {
+    FormModel form;
+    std::string text;
+    for (const std::string& country : form.组合框6.Items()) {
+      for (const char* shade : {"蓝", "白"}) {
+        if (!text.empty()) text += "|";
+        text += CountryEntry(country, shade);
+      }
+    }
+    return text;
+  }();
+  return list.c_str();
+}
+
+}  // namespace
+
+std::span<const CatalogList> LoginLists() {
+  static const std::vector<CatalogList> lists = {
+      {"login", "kInGameList", kInGameList, false},
+      {"login", "kBagList", kBagList, false},
+      {"login", "kKeypadList", kKeypadList, false},
+      {"login", "kCreationList", kCreationList, false},
+      {"login", "kLoginDialogList", kLoginDialogList, false},
+      {"login", "kPortraitList", kPortraitList, false},
+      {"login", "kNameLabel", kNameLabel, false},
+      {"login", "kCountryFrameList", kCountryFrameList, false},
+      {"login", "CountryEntry", CountryEntries(), false},
+      {"login", "kFemaleList", kFemaleList, false},
+      {"login", "kFinishButton", kFinishButton, false},
+      {"login", "kCreationEnterButton", kCreationEnterButton, false},
+      {"login", "kLauncherTemplate", kLauncherTemplate, false},
+      {"login", "kPasswordLauncherTemplate", kPasswordLauncherTemplate, false},
+      {"login", "kTaskbarTemplate", kTaskbarTemplate, false},
+  };
+  return lists;
+}
+
+}  // namespace orvane
