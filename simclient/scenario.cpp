@@ -298,6 +298,12 @@ std::vector<std::string> Scenario::Words() const {
 
 std::optional<Scenario> Scenario::Parse(const std::string& text, const std::string& source,
                                         std::string& error) {
+  return Parse(text, source, error, {}, 0);
+}
+
+std::optional<Scenario> Scenario::Parse(const std::string& text, const std::string& source,
+                                        std::string& error, const std::filesystem::path& folder,
+                                        int depth) {
   Scenario s;
   s.source = source;
   std::istringstream in(text);
@@ -305,7 +311,9 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, const std::stri
   int number = 0;
   try {
     Screen* screen = nullptr;
+    size_t screen_index = 0;
     while (std::getline(in, line)) {
+      if (screen) screen = &s.screens[screen_index];
       ++number;
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
@@ -317,12 +325,37 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, const std::stri
         if (t.size() != 2) throw Problem{number, "start takes one screen name"};
         if (!s.start.empty()) throw Problem{number, "a second \"start\" line"};
         s.start = t[1];
+      } else if (t[0] == "include") {
+        if (t.size() != 2) throw Problem{number, "include takes one file"};
+        if (folder.empty()) throw Problem{number, "include needs a scenario read from a file"};
+        if (depth >= 8) throw Problem{number, "includes nested too deep"};
+        std::string inner_error;
+        auto inner = Load(folder / t[1], inner_error, depth + 1);
+        if (!inner) {
+          error = inner_error;
+          return std::nullopt;
+        }
+        for (Screen& included : inner->screens) {
+          if (s.Find(included.name))
+            throw Problem{number, "screen \"" + included.name + "\" is defined twice"};
+          s.screens.push_back(std::move(included));
+        }
+        if (s.start.empty()) s.start = inner->start;
+        screen = nullptr;
+      } else if (t[0] == "extend") {
+        if (t.size() != 2) throw Problem{number, "extend takes one screen name"};
+        auto it = std::find_if(s.screens.begin(), s.screens.end(),
+                               [&](const Screen& sc) { return sc.name == t[1]; });
+        if (it == s.screens.end()) throw Problem{number, "screen \"" + t[1] + "\" is not defined"};
+        screen_index = size_t(it - s.screens.begin());
+        screen = &*it;
       } else if (t[0] == "screen") {
         if (!(t.size() == 2 || (t.size() == 4 && t[2] == "base"))) {
           throw Problem{number, "screen takes NAME [base OTHER]"};
         }
         if (s.Find(t[1])) throw Problem{number, "screen \"" + t[1] + "\" is defined twice"};
         s.screens.push_back({t[1], t.size() == 4 ? t[3] : "", {}, {}, number});
+        screen_index = s.screens.size() - 1;
         screen = &s.screens.back();
       } else if (!screen) {
         throw Problem{number, "\"" + t[0] + "\" before the first screen"};
@@ -341,6 +374,10 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, const std::stri
 }
 
 std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::string& error) {
+  return Load(file, error, 0);
+}
+
+std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::string& error, int depth) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = file.string() + ": cannot read the scenario";
@@ -348,7 +385,7 @@ std::optional<Scenario> Scenario::Load(const std::filesystem::path& file, std::s
   }
   std::ostringstream text;
   text << in.rdbuf();
-  return Parse(text.str(), file.string(), error);
+  return Parse(text.str(), file.string(), error, file.parent_path(), depth);
 }
 
 }  // namespace orvane::sim

@@ -78,6 +78,13 @@ struct Scenario {
   static std::optional<Scenario> Parse(const std::string& text, const std::string& source,
                                        std::string& error);
   static std::optional<Scenario> Load(const std::filesystem::path& file, std::string& error);
+
+ private:
+  static std::optional<Scenario> Parse(const std::string& text, const std::string& source,
+                                       std::string& error, const std::filesystem::path& folder,
+                                       int depth);
+  static std::optional<Scenario> Load(const std::filesystem::path& file, std::string& error,
+                                      int depth);
 };
 
 // A list item's template path.

@@ -86,6 +86,23 @@ TEST(Artwork, AShiftedSpriteIsFoundOnlyWithADeltaAsLargeAsItsShift) {
   EXPECT_EQ(vision::FindPic(image.View(), 0, 0, ArtFolder(), picture, "505050", 0.9, 0), "0|40|30");
 }
 
+TEST(ScenarioFile, AFamilyIncludesTheLoginAndExtendsItsScreens) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "base.scn") << "start a\nscreen a\nsprite x.bmp 1 2\n";
+  std::ofstream(folder.path() / "family.scn")
+      << "include base.scn\nextend a\nsprite y.bmp 3 4\nclick 3 4 9 9 : goto b\nscreen b\n";
+  std::ofstream(folder.path() / "bad.scn") << "include base.scn\nextend c\n";
+  std::string error;
+  const auto s = Scenario::Load(folder.path() / "family.scn", error);
+  ASSERT_TRUE(s) << error;
+  EXPECT_EQ(s->start, "a");
+  ASSERT_EQ(s->screens.size(), 2u);
+  EXPECT_EQ(s->screens[0].elements.size(), 2u);
+  EXPECT_EQ(s->screens[0].handlers.size(), 1u);
+  EXPECT_FALSE(Scenario::Load(folder.path() / "bad.scn", error));
+  EXPECT_EQ(error, (folder.path() / "bad.scn").string() + ":2: screen \"c\" is not defined");
+}
+
 TEST(ScenarioFile, UnreadableFileIsNamed) {
   std::string error;
   EXPECT_FALSE(Scenario::Load("/nonexistent/x.scn", error));
