@@ -46,7 +46,10 @@ TEST(GroupEndToEnd, FlagThreeForTwoRowsThenAMarchSentOnFromCardTwo) {
   // Row 2 marched nowhere: it only passed the request on.
   EXPECT_FALSE(Has(run.Record(2), "click 661 576\n"));
   EXPECT_TRUE(Has(run.output, "row 1 player1: 猜拳完毕\n")) << run.output;
-  EXPECT_TRUE(Has(run.output, "row 2 player2: 下一点\n")) << run.output;
+  // Row 2 keeps its mark, or shows where row 1's march jumped when it took its own request first
+  // thing in a pass (it then tells every row still marked).
+  EXPECT_TRUE(Has(run.output, "row 2 player2: 下一点\n") || Has(run.output, "row 2 player2: 跳到3点\n"))
+      << run.output;
 }
 
 }  // namespace
