@@ -134,6 +134,7 @@ bool ComponentRegistry::Register(const std::string& progid, const fs::path& comp
       return false;
     }
   }
+  ::chmod(temporary.c_str(), 0600);  // whatever the umask: a registry others can change is refused
   fs::rename(temporary, file_, error);
   if (error) {
     reason = "cannot replace " + file_.string() + ": " + error.message();
