@@ -266,6 +266,26 @@ TEST(StatusLogTest, LogsStatusWritesWithTheirSlotAndNothingElse) {
   EXPECT_EQ(text.find("after-detach"), std::string::npos) << text;
 }
 
+TEST(StatusLogTest, ARewriteOfTheSameTextIsLoggedOnce) {
+  PanelFixture p;
+  p.AddRows(2);
+  CapturedLog log;
+  StatusLog status_log(p.form);
+  for (int i = 0; i < 20; ++i) p.form.超级列表框1.SetStatus(1, "等待中");
+  p.form.超级列表框1.SetStatus(2, "等待中");
+  p.form.超级列表框1.SetStatus(1, "到了");
+  p.form.超级列表框1.SetStatus(1, "等待中");
+  const std::string text = log.Text();
+  auto count = [&](const std::string& line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("slot 1 status: 等待中"), 2) << text;
+  EXPECT_EQ(count("slot 2 status: 等待中"), 1) << text;
+  EXPECT_EQ(count("slot 1 status: 到了"), 1) << text;
+}
+
 TEST(TextCodecTest, ValidUtf8IsKeptAndAnythingElseIsReadAsGbk) {
   const struct {
     std::string bytes;
