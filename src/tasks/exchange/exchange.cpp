@@ -1,8 +1,27 @@
 #include "tasks/exchange/exchange.h"
 
+#include <spdlog/spdlog.h>
+
 #include "tasks/dispatch.h"
 
 namespace orvane {
+
+namespace {
+
+// The pause and move before a click that the exchange pages use throughout.
+void SettleAndClick(const Slot& s, int x, int y) {
+  s.Pause(500);
+  s.MoveTo(x, y);
+  s.Pause(500, 800);
+  s.Click(x, y);
+}
+void AfterClick(const Slot& s) {
+  s.Pause(1000);
+  s.Pause(500, 800);
+  s.Pause(500, 800);
+}
+
+}  // namespace
 
 std::optional<int> ExchangeQuantity(std::string_view text) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -56,13 +75,8 @@ bool OpenFirstTierExchange(const Slot& s) {
     s.PollPause();
   }
   s.Pause(100, 200);
-  s.Pause(500);
-  s.MoveTo(tab.x, tab.y);
-  s.Pause(500, 800);
-  s.Click(tab.x, tab.y);
-  s.Pause(1000);
-  s.Pause(500, 800);
-  s.Pause(500, 800);
+  SettleAndClick(s, tab.x, tab.y);
+  AfterClick(s);
   return true;
 }
 
@@ -86,19 +100,6 @@ void ScrollDown(const Slot& s, int turns) {
 
 namespace {
 
-// The pause and move before a click that the exchange pages use throughout.
-void SettleAndClick(const Slot& s, int x, int y) {
-  s.Pause(500);
-  s.MoveTo(x, y);
-  s.Pause(500, 800);
-  s.Click(x, y);
-}
-void AfterClick(const Slot& s) {
-  s.Pause(1000);
-  s.Pause(500, 800);
-  s.Pause(500, 800);
-}
-
 // One seal exchange: what to buy on the first-tier page, how the bought item is used from the bag,
 // and how many confirmations the purchase takes. Both routines of the selector are members.
 struct SealExchange {
@@ -115,7 +116,8 @@ struct SealExchange {
   bool (*use)(const Slot& s, const FindResult& button);
 };
 
-// The quantity step: restarts from the goods after every miss. False on stop.
+// The exchange steps: goods, coupon, free quantity, quantity dialog, typing; each miss starts
+// again from the goods. False on stop.
 bool ExchangeGoods(const Slot& s, const SealExchange& e, const std::string& quantity) {
   for (;;) {
     if (e.goods_pause > 0) s.Pause(e.goods_pause);
@@ -230,8 +232,11 @@ constexpr SealExchange kWagePackExchange = {
 
 // The quantity of 编辑框8 as text, or nothing after writing why the worker ends.
 std::optional<std::string> ReadQuantity(const Slot& s) {
-  const std::optional<int> quantity = ExchangeQuantity(s.rt().form.编辑框8.Text());
+  const std::string text = s.rt().form.编辑框8.Text();
+  const std::optional<int> quantity = ExchangeQuantity(text);
   if (!quantity) {
+    spdlog::warn("slot {}: 编辑框8 \"{}\" is not a quantity from 1 to {}; nothing exchanged", s.number(),
+                 text, kMaxQuantity);
     s.Status(kBadQuantityText);
     return std::nullopt;
   }
