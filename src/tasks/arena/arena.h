@@ -2,6 +2,7 @@
 // remaining matches, or go back out to the royal city.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
