@@ -430,6 +430,8 @@ TEST_F(Group, NextPointSignalCoversSlotsUpToTheHighestListedOne) {
        {"", "下一点", "下一点", ""}},
       {"slot 4 is the last row: nothing below it", {1, 4}, {1, 4}, {},
        {"下一点", "未绑定", "未绑定", "下一点"}, {"下一点", "", "", "下一点"}},
+      {"a handle above the 200 slots is skipped", {1}, {1, 201}, {},
+       {"下一点", "未绑定", "未绑定", "未绑定"}, {"下一点", "", "", ""}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -211,22 +211,24 @@ void NextPointSignal(const Slot& s) {
   AccountList& list = rt.list();
   const int range = SignalRange(rt);
   const int last = CoveredSlots(range);
+  // A slot past the list's rows has no row to be ticked.
+  auto ticked = [&](int i) { return i <= list.RowCount() && list.IsChecked(i); };
   auto mark = [&](int i) {
     if (rt.tables.SlotStatus.Get(i) != kStopText) list.SetStatus(i, kSkipText);
     rt.tables.SlotStatus.Set(i, list.Status(i));
   };
   for (int i = 1; i <= last; ++i) {
-    if (list.IsChecked(i)) mark(i);
+    if (ticked(i)) mark(i);
   }
   for (int i = 1; i <= last; ++i) {
-    if (!list.IsChecked(i)) continue;
+    if (!ticked(i)) continue;
     mark(i);
     list.SetStatus(i, "未设置'下一点：" + std::to_string(i));
     list.SetStatus(i, kSkipText);
   }
   int unfinished = 0;
   for (int i = 1; i <= last; ++i) {
-    unfinished += !list.IsChecked(i) || rt.tables.SlotStatus.Get(i) == kStopText;
+    unfinished += !ticked(i) || rt.tables.SlotStatus.Get(i) == kStopText;
   }
   // The row below the range says so, where the list has that row.
   if (unfinished > 0 && range + 1 <= std::min(list.RowCount(), kSlotCount)) {
