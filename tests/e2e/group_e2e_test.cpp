@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "plan_harness.h"
-#include "x11_harness.h"
 
 namespace orvane {
 namespace {
@@ -54,9 +53,3 @@ TEST(GroupEndToEnd, FlagThreeForTwoRowsThenAMarchSentOnFromCardTwo) {
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}
