@@ -4,6 +4,7 @@
 
 #include "automation/game_steps.h"
 #include "clients/login_lists.h"
+#include "tasks/territory/territory.h"
 #include "tasks/travel/dragonfly_travel.h"
 
 namespace orvane {
@@ -11,7 +12,7 @@ namespace orvane {
 std::vector<CatalogList> CatalogLists() {
   std::vector<CatalogList> lists;
   // One line per family, in the order the panel's subsystems are numbered.
-  for (auto family : {CommonLists(), LoginLists(), TravelLists()}) {
+  for (auto family : {CommonLists(), LoginLists(), TerritoryLists(), TravelLists()}) {
     lists.insert(lists.end(), family.begin(), family.end());
   }
   return lists;
