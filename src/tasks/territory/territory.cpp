@@ -162,6 +162,8 @@ void TerritoryDispatcher(Runtime& rt, int slot) {
 std::span<const CatalogList> TerritoryLists() {
   static const CatalogList lists[] = {
       {"territory", "kPositionCheckList", kPositionCheckList, false},
+      {"territory", "kCarpetList", kCarpetList, false},
+      {"territory", "kChamberName", kChamberName, false},
       {"territory", "kTeleporterPortrait", kTeleporterPortrait, false},
       {"territory", "kFirstSkillList", kFirstSkillList, false},
       {"territory", "kSecondSkillList", kSecondSkillList, false},
