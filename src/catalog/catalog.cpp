@@ -4,6 +4,8 @@
 
 #include "automation/game_steps.h"
 #include "clients/login_lists.h"
+#include "tasks/arena/arena.h"
+#include "tasks/exchange/exchange.h"
 #include "tasks/territory/territory.h"
 #include "tasks/travel/dragonfly_travel.h"
 
@@ -12,9 +14,15 @@ namespace orvane {
 std::vector<CatalogList> CatalogLists() {
   std::vector<CatalogList> lists;
   // One line per family, in the order the panel's subsystems are numbered.
-  for (auto family : {CommonLists(), LoginLists(), TerritoryLists(), TravelLists()}) {
-    lists.insert(lists.end(), family.begin(), family.end());
-  }
+  const std::span<const CatalogList> families[] = {
+      CommonLists(),
+      LoginLists(),
+      TerritoryLists(),
+      TravelLists(),
+      ArenaLists(),
+      ExchangeLists(),
+  };
+  for (auto family : families) lists.insert(lists.end(), family.begin(), family.end());
   return lists;
 }
 

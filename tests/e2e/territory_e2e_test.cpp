@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "plan_harness.h"
-#include "x11_harness.h"
 
 namespace orvane {
 namespace {
@@ -63,9 +62,3 @@ TEST(TerritoryEndToEnd, ToTheTotemThenOccupationEndsWithStopAll) {
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}
