@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "automation/game_steps.h"
@@ -393,7 +394,10 @@ TEST_F(Territory, ModeARevivesAndNeverEndsOnTheBarWithoutTheTotem) {
   OccupyTotem(S(1), started);
   EXPECT_EQ(dm.Clicks(1), (Points{{600, 400}}));
   EXPECT_GE(Count(1, "Key(70)"), 5);
-  EXPECT_EQ(Count(1, "占领中.bmp+"), 0);
+  // The bar is not even looked at while it cycles (a stop may send the pass to it at the end).
+  const auto script = Script(1);
+  const auto last_f = std::find(script.rbegin(), script.rend(), "Key(70)").base();
+  EXPECT_EQ(std::count(script.begin(), last_f, "占领中.bmp+"), 0) << Text(1);
 }
 
 TEST_F(Territory, ModeAOccupiesPassAfterPassThroughTheTotemWindow) {
