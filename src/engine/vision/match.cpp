@@ -27,6 +27,12 @@
 #endif
 
 namespace orvane::vision {
+#ifdef ORVANE_VISION_STATS
+long g_stat[8];
+#define STAT(i, n) (g_stat[i] += (n))
+#else
+#define STAT(i, n) ((void)0)
+#endif
 
 bool ParseHexColour(std::string_view text, uint32_t& out) {
   if (text.size() != 6) return false;
@@ -173,7 +179,39 @@ struct ClassMap {
   std::array<std::array<double, 4>, 3> share{};  // how often each bin occurs, per channel
 };
 
-void BuildClassMap(const engine::ImageView& img, ClassMap& cm) {
+#ifdef ORVANE_VISION_X86
+__attribute__((target("avx512f,avx512bw"))) void ClassRowAvx512(const uint32_t* row, int n, uint8_t* out) {
+  const __m512i two = _mm512_set1_epi32(3);
+  for (int x = 0; x < n; x += 16) {
+    const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
+    const __m512i p = _mm512_maskz_loadu_epi32(live, row + x);
+    __m512i c = _mm512_and_si512(_mm512_srli_epi32(p, 6), two);
+    c = _mm512_or_si512(c, _mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(p, 14), two), 2));
+    c = _mm512_or_si512(c, _mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(p, 22), two), 4));
+    _mm512_mask_cvtepi32_storeu_epi8(out + x, live, c);
+  }
+}
+
+__attribute__((target("avx2"))) void ClassRowAvx2(const uint32_t* row, int n, uint8_t* out) {
+  const __m256i two = _mm256_set1_epi32(3);
+  const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                        0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    __m256i c = _mm256_and_si256(_mm256_srli_epi32(p, 6), two);
+    c = _mm256_or_si256(c, _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 14), two), 2));
+    c = _mm256_or_si256(c, _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 22), two), 4));
+    c = _mm256_shuffle_epi8(c, pick);
+    const uint32_t lo = uint32_t(_mm256_extract_epi32(c, 0)), hi = uint32_t(_mm256_extract_epi32(c, 4));
+    std::memcpy(out + x, &lo, 4);
+    std::memcpy(out + x + 4, &hi, 4);
+  }
+  for (; x < n; ++x) out[x] = ClassOf(row[x]);
+}
+#endif
+
+void BuildClassMap(const engine::ImageView& img, ClassMap& cm, Isa isa) {
   cm.stride = img.width + kGroup;
   // Bytes past a row's end are read only for places that do not exist; they need no clearing.
   cm.cls.resize(std::size_t(cm.stride) * img.height + kGroup);
@@ -181,7 +219,13 @@ void BuildClassMap(const engine::ImageView& img, ClassMap& cm) {
   for (int y = 0; y < img.height; ++y) {
     const uint32_t* row = img.Row(y);
     uint8_t* out = &cm.cls[std::size_t(y) * cm.stride];
-    for (int x = 0; x < img.width; ++x) out[x] = ClassOf(row[x]);
+#ifdef ORVANE_VISION_X86
+    if (isa == Isa::kAvx512) ClassRowAvx512(row, img.width, out);
+    else if (isa == Isa::kAvx2) ClassRowAvx2(row, img.width, out);
+    else
+#endif
+      for (int x = 0; x < img.width; ++x) out[x] = ClassOf(row[x]);
+    (void)isa;
     if (y % 4 == 0)  // a sample is enough for ordering pixels
       for (int x = 0; x < img.width; x += 3) {
         uint8_t c = out[x];
@@ -376,7 +420,15 @@ __attribute__((target("avx2"))) uint64_t FilterAvx2(const uint8_t* base, const F
 // the difference of the four corners modulo 2^16.
 constexpr int kMaxGroups = 8;
 constexpr int kExactGroups = 2;
-constexpr int kTileW = 16, kTileH = 8;  // places per coarse tile (a multiple of kTileW is kGroup)
+constexpr int kBoxSlack = 32;  // how much wider than one colour's allowed box a box may grow
+#ifndef TILE_W
+#define TILE_W 16
+#define TILE_H 8
+#define COARSE_PARTS 8
+#endif
+constexpr int kTileW = TILE_W, kTileH = TILE_H;  // places per coarse tile (kGroup is a multiple of kTileW)
+constexpr int kCoarseParts = COARSE_PARTS;
+constexpr int kCell = 8;  // the coarse tests read the tables at every kCell-th row and column
 
 struct ColourBox {
   std::array<int, 3> lo, hi;  // R, G, B
@@ -437,17 +489,31 @@ class CountBound {
       }
       return;
     }
-    // Boxes, most frequent colours first: a colour joins a box that holds it, or widens the box
-    // that grows least (staying under a width per channel), or opens a box while there is room.
-    std::vector<Template::ColourCount> all;
-    for (std::size_t i = 0; i < templates.size(); ++i)
-      if (use[i]) all.insert(all.end(), templates[i]->colours().begin(), templates[i]->colours().end());
-    std::stable_sort(all.begin(), all.end(),
-                     [](const auto& a, const auto& b) { return a.count > b.count; });
+    // Boxes: the allowed boxes of the list's colours gathered by cell (the top two bits of each
+    // channel), heaviest cell first; a cell joins a box that holds it, or widens the box that grows
+    // least while it stays narrow, or opens a box while there is room; otherwise its colours stay
+    // out of every group.
+    std::array<int, 64> weight{};
+    std::array<ColourBox, 64> cell{};
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+      if (!use[i]) continue;
+      for (const auto& cc : templates[i]->colours()) {
+        const std::size_t c = ClassOf(cc.colour);
+        const ColourBox a = AllowedBox(cc.colour, tol);
+        cell[c] = weight[c] ? Union(cell[c], a) : a;
+        weight[c] += cc.count;
+      }
+    }
+    std::array<int, 64> order;
+    for (int c = 0; c < 64; ++c) order[std::size_t(c)] = c;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return weight[std::size_t(a)] > weight[std::size_t(b)]; });
     std::array<int, 3> max_width;
-    for (int c = 0; c < 3; ++c) max_width[std::size_t(c)] = std::min(256, 2 * ChannelOf(tol, c) + 1 + 64);
-    for (const auto& cc : all) {
-      const ColourBox a = AllowedBox(cc.colour, tol);
+    for (int c = 0; c < 3; ++c)
+      max_width[std::size_t(c)] = std::min(256, 2 * ChannelOf(tol, c) + 1 + kBoxSlack);
+    for (int c : order) {
+      if (!weight[std::size_t(c)]) break;
+      const ColourBox& a = cell[std::size_t(c)];
       int best = -1;
       long best_growth = 0;
       bool held = false;
@@ -455,13 +521,14 @@ class CountBound {
         if (boxes_[std::size_t(g)].Holds(a)) held = true;
         ColourBox u = Union(boxes_[std::size_t(g)], a);
         bool narrow = true;
-        for (int c = 0; c < 3; ++c) narrow = narrow && u.hi[c] - u.lo[c] + 1 <= max_width[std::size_t(c)];
+        for (int ch = 0; ch < 3; ++ch)
+          narrow = narrow && u.hi[ch] - u.lo[ch] + 1 <= max_width[std::size_t(ch)];
         const long growth = long(u.Volume()) - boxes_[std::size_t(g)].Volume();
         if (narrow && (best < 0 || growth < best_growth)) best = g, best_growth = growth;
       }
       if (held) continue;
-      if (groups_ < kMaxGroups) boxes_[std::size_t(groups_++)] = a;
-      else if (best >= 0) boxes_[std::size_t(best)] = Union(boxes_[std::size_t(best)], a);
+      if (best >= 0) boxes_[std::size_t(best)] = Union(boxes_[std::size_t(best)], a);
+      else if (groups_ < kMaxGroups) boxes_[std::size_t(groups_++)] = a;
     }
     for (auto& table : channel_groups_) table.fill(0);
     for (int g = 0; g < groups_; ++g)
@@ -545,9 +612,20 @@ class CountBound {
       }
       for (int x = width_ + 1; x < sat_stride_; ++x) out[x] = out[width_];
     }
+    // Every kCell-th row and column of it (and the last ones), for tests of many places at once.
+    auto& grid = grids_[std::size_t(g)];
+    grid.resize(std::size_t(grid_w()) * std::size_t(grid_h()));
+    for (int j = 0; j < grid_h(); ++j)
+      for (int i = 0; i < grid_w(); ++i)
+        grid[std::size_t(j) * std::size_t(grid_w()) + std::size_t(i)] =
+            sat[std::size_t(std::min(j * kCell, height_)) * std::size_t(sat_stride_) +
+                std::size_t(std::min(i * kCell, width_))];
     return sat.data();
   }
+  const uint16_t* Grid(int g) const { return grids_[std::size_t(g)].data(); }
   int sat_stride() const { return sat_stride_; }
+  int grid_w() const { return (width_ + kCell - 1) / kCell + 1; }
+  int grid_h() const { return (height_ + kCell - 1) / kCell + 1; }
 
  private:
   static ColourBox Union(const ColourBox& a, const ColourBox& b) {
@@ -686,25 +764,41 @@ class CountBound {
   std::vector<std::vector<BoundPart>> parts_;
   int width_ = 0, height_ = 0, bits_stride_ = 0, sat_stride_ = 0;
   std::vector<uint8_t> bits_;
-  std::array<std::vector<uint16_t>, kMaxGroups> sats_;
+  std::array<std::vector<uint16_t>, kMaxGroups> sats_, grids_;
   std::array<bool, kMaxGroups> built_{};
 };
 
 // What one template's bound needs: its parts' tables, counts and the window size.
 struct BoundQuery {
   int parts = 0;
-  std::array<const uint16_t*, kMaxGroups> sat{};
+  std::array<const uint16_t*, kMaxGroups> sat{}, grid{};
+  int grid_w = 0;
   std::array<uint16_t, kMaxGroups> count{};
   int stride = 0, w = 0, h = 0, m = 0;
 
   // Least number of differing pixels of every place whose window lies in [x, x + cw) x [y, y + ch).
-  int Deficit(int x, int y, int cw, int ch) const {
+  int Deficit(int x, int y, int cw, int ch, int most = kMaxGroups) const {
     int total = 0;
     const std::size_t top = std::size_t(y) * std::size_t(stride), bottom = top + std::size_t(ch) * std::size_t(stride);
-    for (int p = 0; p < parts; ++p) {
+    for (int p = 0; p < std::min(parts, most); ++p) {
       const uint16_t* s = sat[std::size_t(p)];
       const int n = uint16_t(s[bottom + std::size_t(x + cw)] - s[bottom + std::size_t(x)] -
                              s[top + std::size_t(x + cw)] + s[top + std::size_t(x)]);
+      total += std::max(0, count[std::size_t(p)] - n);
+    }
+    return total;
+  }
+
+  // The same for the windows in [x, x + cw) x [y, y + ch), x and y multiples of kCell, through a
+  // window grown to the next grid lines: more pixels, so at most as many differences.
+  int CoarseDeficit(int x, int y, int cw, int ch, int most = kMaxGroups) const {
+    int total = 0;
+    const std::size_t x0 = std::size_t(x / kCell), x1 = std::size_t((x + cw + kCell - 1) / kCell);
+    const std::size_t top = std::size_t(y / kCell) * std::size_t(grid_w),
+                      bottom = std::size_t((y + ch + kCell - 1) / kCell) * std::size_t(grid_w);
+    for (int p = 0; p < std::min(parts, most); ++p) {
+      const uint16_t* s = grid[std::size_t(p)];
+      const int n = uint16_t(s[bottom + x1] - s[bottom + x0] - s[top + x1] + s[top + x0]);
       total += std::max(0, count[std::size_t(p)] - n);
     }
     return total;
@@ -788,9 +882,11 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
     if (grouped > m) {
       for (const BoundPart& p : *parts) {
         q.sat[std::size_t(q.parts)] = bound->Sat(p.group, isa);
+        q.grid[std::size_t(q.parts)] = bound->Grid(p.group);
         q.count[std::size_t(q.parts++)] = uint16_t(p.count);
       }
       q.stride = bound->sat_stride();
+      q.grid_w = bound->grid_w();
       q.w = t.width();
       q.h = t.height();
       q.m = m;
@@ -805,9 +901,10 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
   const int groups = (places_w + kGroup - 1) / kGroup;
   // Tiles of kTileW x kTileH places are ruled out together when the union of their windows (of
   // fewer than 65536 pixels, for the 16-bit counts) already lacks enough of the groups' colours.
-  const bool tiled = bound_kernel && (kTileW - 1 + t.width()) * (kTileH - 1 + t.height()) < 65536;
+  const bool tiled = bound_kernel && (kGroup + kCell + t.width()) * (kTileH + kCell + t.height()) < 65536;
   std::vector<uint64_t> tile_mask(tiled ? std::size_t(groups) : 0);
   int band = -1;
+  bool band_empty = false;
   std::vector<FilterPixel> px;
   FilterKernel kernel = FilterPortable;
   std::vector<uint8_t> tables;
@@ -819,25 +916,36 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
       band = py / kTileH;
       const int y0 = band * kTileH, ch = std::min(kTileH, places_h - y0) - 1 + t.height();
       std::fill(tile_mask.begin(), tile_mask.end(), 0);
-      for (int x0 = 0; x0 < places_w; x0 += kTileW) {
-        const int cw = std::min(kTileW, places_w - x0) - 1 + t.width();
-        if (q.Deficit(x0, y0, cw, ch) <= m)
-          tile_mask[std::size_t(x0 / kGroup)] |= uint64_t(0xFFFF) << (x0 % kGroup);
+      band_empty = true;
+      for (int gx = 0; gx < places_w; gx += kGroup) {
+        // The tiles of a whole kernel group at once first: most of a screen goes there.
+        if (q.CoarseDeficit(gx, y0, std::min(kGroup, places_w - gx) - 1 + t.width(), ch, kCoarseParts) > m)
+          continue;
+        for (int x0 = gx; x0 < std::min(places_w, gx + kGroup); x0 += kTileW) {
+          const int cw = std::min(kTileW, places_w - x0) - 1 + t.width();
+          if (q.CoarseDeficit(x0, y0, cw, ch) <= m)
+            tile_mask[std::size_t(x0 / kGroup)] |= ((uint64_t(1) << kTileW) - 1) << (x0 % kGroup),
+                band_empty = false;
+        }
       }
     }
+    if (tiled && band_empty) continue;
     for (int gi = 0; gi < groups; ++gi) {
       const int g = reverse ? groups - 1 - gi : gi;
       const int x0 = g * kGroup;
       const int lanes = std::min(kGroup, places_w - x0);
       uint64_t valid = lanes == 64 ? ~uint64_t(0) : (uint64_t(1) << lanes) - 1;
+      STAT(0, __builtin_popcountll(valid));
       if (bound_kernel) {
         if (tiled) valid &= tile_mask[std::size_t(g)];
+        STAT(1, __builtin_popcountll(valid));
         if (valid) valid = bound_kernel(q, x0, py, valid);
+        STAT(2, __builtin_popcountll(valid));
         if (!valid) continue;
       }
       if (!prepared) {
         prepared = true;
-        if (!classes_built) BuildClassMap(img, cm);
+        if (!classes_built) BuildClassMap(img, cm, isa);
         classes_built = true;
         px = PrepareFilter(t, tol, cm);
 #ifdef ORVANE_VISION_X86
@@ -852,6 +960,8 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
       }
       uint64_t survivors = kernel(&cm.cls[std::size_t(py) * cm.stride + x0], px.data(),
                                   int(px.size()), m, valid, tables.data());
+      STAT(3, __builtin_popcountll(survivors));
+      STAT(4, 1);
       while (survivors) {
         const int lane = reverse ? 63 - __builtin_clzll(survivors) : __builtin_ctzll(survivors);
         survivors &= ~(uint64_t(1) << lane);
