@@ -27,12 +27,6 @@
 #endif
 
 namespace orvane::vision {
-#ifdef ORVANE_VISION_STATS
-long g_stat[8];
-#define STAT(i, n) (g_stat[i] += (n))
-#else
-#define STAT(i, n) ((void)0)
-#endif
 
 bool ParseHexColour(std::string_view text, uint32_t& out) {
   if (text.size() != 6) return false;
@@ -421,14 +415,9 @@ __attribute__((target("avx2"))) uint64_t FilterAvx2(const uint8_t* base, const F
 constexpr int kMaxGroups = 8;
 constexpr int kExactGroups = 2;
 constexpr int kBoxSlack = 32;  // how much wider than one colour's allowed box a box may grow
-#ifndef TILE_W
-#define TILE_W 16
-#define TILE_H 8
-#define COARSE_PARTS 8
-#endif
-constexpr int kTileW = TILE_W, kTileH = TILE_H;  // places per coarse tile (kGroup is a multiple of kTileW)
-constexpr int kCoarseParts = COARSE_PARTS;
-constexpr int kCell = 8;  // the coarse tests read the tables at every kCell-th row and column
+// Tests of many places at once: a band of kTileH rows of places is tested per kernel group of 64
+// places, then per tile of kTileW, through the tables' grid (every kCell-th row and column).
+constexpr int kTileW = 16, kTileH = 8, kCell = 8;  // the coarse tests read the tables at every kCell-th row and column
 
 struct ColourBox {
   std::array<int, 3> lo, hi;  // R, G, B
@@ -834,6 +823,8 @@ __attribute__((target("avx512f,avx512bw"))) uint64_t BoundAvx512(const BoundQuer
                     c = _mm512_loadu_si512(s + top + q.w), d = _mm512_loadu_si512(s + top);
       const __m512i n = _mm512_sub_epi16(_mm512_add_epi16(a, d), _mm512_add_epi16(b, c));
       acc = _mm512_adds_epu16(acc, _mm512_subs_epu16(_mm512_set1_epi16(short(q.count[std::size_t(p)])), n));
+      // The parts come largest first; once every place is over, the rest need not be read.
+      if (p + 1 < q.parts && (_mm512_cmple_epu16_mask(acc, limit) & lanes) == 0) break;
     }
     out |= uint64_t(_mm512_cmple_epu16_mask(acc, limit) & lanes) << (32 * half);
   }
@@ -919,7 +910,7 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
       band_empty = true;
       for (int gx = 0; gx < places_w; gx += kGroup) {
         // The tiles of a whole kernel group at once first: most of a screen goes there.
-        if (q.CoarseDeficit(gx, y0, std::min(kGroup, places_w - gx) - 1 + t.width(), ch, kCoarseParts) > m)
+        if (q.CoarseDeficit(gx, y0, std::min(kGroup, places_w - gx) - 1 + t.width(), ch) > m)
           continue;
         for (int x0 = gx; x0 < std::min(places_w, gx + kGroup); x0 += kTileW) {
           const int cw = std::min(kTileW, places_w - x0) - 1 + t.width();
@@ -935,12 +926,9 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
       const int x0 = g * kGroup;
       const int lanes = std::min(kGroup, places_w - x0);
       uint64_t valid = lanes == 64 ? ~uint64_t(0) : (uint64_t(1) << lanes) - 1;
-      STAT(0, __builtin_popcountll(valid));
       if (bound_kernel) {
         if (tiled) valid &= tile_mask[std::size_t(g)];
-        STAT(1, __builtin_popcountll(valid));
         if (valid) valid = bound_kernel(q, x0, py, valid);
-        STAT(2, __builtin_popcountll(valid));
         if (!valid) continue;
       }
       if (!prepared) {
@@ -960,8 +948,6 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
       }
       uint64_t survivors = kernel(&cm.cls[std::size_t(py) * cm.stride + x0], px.data(),
                                   int(px.size()), m, valid, tables.data());
-      STAT(3, __builtin_popcountll(survivors));
-      STAT(4, 1);
       while (survivors) {
         const int lane = reverse ? 63 - __builtin_clzll(survivors) : __builtin_ctzll(survivors);
         survivors &= ~(uint64_t(1) << lane);
