@@ -819,6 +819,12 @@ __attribute__((target("avx512f,avx512bw"))) uint64_t BoundAvx512(const BoundQuer
     __m512i acc = _mm512_setzero_si512();
     for (int p = 0; p < q.parts; ++p) {
       const uint16_t* s = q.sat[std::size_t(p)];
+      // The next row of places reads the next rows of the tables, usually for the same places.
+      for (const uint16_t* next : {s + top + q.stride, s + bottom + q.stride}) {
+        _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(next + 32), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(next + q.w + 31), _MM_HINT_T0);
+      }
       const __m512i a = _mm512_loadu_si512(s + bottom + q.w), b = _mm512_loadu_si512(s + bottom),
                     c = _mm512_loadu_si512(s + top + q.w), d = _mm512_loadu_si512(s + top);
       const __m512i n = _mm512_sub_epi16(_mm512_add_epi16(a, d), _mm512_add_epi16(b, c));
