@@ -1086,13 +1086,15 @@ class RunIndex {
 
   // Writes the keys and positions of row positions [0, n) that pass the bloom filter.
   int RowCandidates(const uint32_t* row, int n, uint32_t* keys, uint32_t* xs, Isa isa) const {
+    // The keys with AVX2 on AVX2 and AVX-512 processors; the bloom filter looked up one key at a
+    // time, which measured faster than a 16-lane gather of it (a gather is slow on AMD processors).
+    const bool vector_keys = isa == Isa::kAvx2 || isa == Isa::kAvx512;
 #ifdef ORVANE_VISION_X86
-    if (isa == Isa::kAvx512) return RowCandidatesAvx512(row, n, keys, xs);
-    if (isa == Isa::kAvx2) RowKeysAvx2(row, n, keys);
+    if (vector_keys) RowKeysAvx2(row, n, keys);
 #endif
     int found = 0;
     for (int x = 0; x < n; ++x) {
-      const uint32_t k = isa == Isa::kAvx2 ? keys[x] : TileKey(row + x);
+      const uint32_t k = vector_keys ? keys[x] : TileKey(row + x);
       if (InBloom(k)) {
         keys[found] = k;
         xs[found++] = uint32_t(x);
@@ -1101,39 +1103,6 @@ class RunIndex {
     return found;
   }
 
-#ifdef ORVANE_VISION_X86
-  __attribute__((target("avx512f"))) int RowCandidatesAvx512(const uint32_t* row, int n,
-                                                              uint32_t* keys, uint32_t* xs) const {
-    const __m512i rgb = _mm512_set1_epi32(0xFFFFFF);
-    const __m512i k0 = _mm512_set1_epi32(int(0x9E3779B1u)), k1 = _mm512_set1_epi32(int(0x85EBCA77u)),
-                  k2 = _mm512_set1_epi32(int(0xC2B2AE3Du)), k3 = _mm512_set1_epi32(int(0x27D4EB2Fu));
-    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i one = _mm512_set1_epi32(1), low5 = _mm512_set1_epi32(31);
-    int found = 0;
-    for (int x = 0; x < n; x += 16) {
-      const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
-      __m512i p0 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x), rgb);
-      __m512i p1 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 1), rgb);
-      __m512i p2 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 2), rgb);
-      __m512i p3 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 3), rgb);
-      __m512i h = _mm512_mullo_epi32(p0, k0);
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p1, k1));
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p2, k2));
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p3, k3));
-      h = _mm512_xor_si512(h, _mm512_srli_epi32(h, 15));
-      __m512i words = _mm512_i32gather_epi32(_mm512_srli_epi32(h, 21), bloom_.data(), 4);
-      __m512i bits = _mm512_srlv_epi32(words, _mm512_and_si512(_mm512_srli_epi32(h, 16), low5));
-      __mmask16 pass = _mm512_mask_test_epi32_mask(live, bits, one);
-      if (pass) {
-        _mm512_mask_compressstoreu_epi32(keys + found, pass, h);
-        _mm512_mask_compressstoreu_epi32(xs + found, pass,
-                                         _mm512_add_epi32(lanes, _mm512_set1_epi32(x)));
-        found += __builtin_popcount(pass);
-      }
-    }
-    return found;
-  }
-#endif
 
 #ifdef ORVANE_VISION_X86
   __attribute__((target("avx2"))) static void RowKeysAvx2(const uint32_t* row, int n,
