@@ -417,7 +417,8 @@ constexpr int kExactGroups = 2;
 constexpr int kBoxSlack = 32;  // how much wider than one colour's allowed box a box may grow
 // Tests of many places at once: a band of kTileH rows of places is tested per kernel group of 64
 // places, then per tile of kTileW, through the tables' grid (every kCell-th row and column).
-constexpr int kTileW = 16, kTileH = 8, kCell = 8;  // the coarse tests read the tables at every kCell-th row and column
+constexpr int kTileW = 16, kTileH = 8, kCell = 8;
+  // the coarse tests read the tables at every kCell-th row and column
 
 struct ColourBox {
   std::array<int, 3> lo, hi;  // R, G, B
@@ -569,6 +570,52 @@ class CountBound {
                    channel_groups_[2][p & 0xFF];
         }
     }
+    for (int y = 0; y < img.height; ++y)  // past the row end: in no group, for the cell counts
+      std::fill_n(&bits_[std::size_t(y) * std::size_t(bits_stride_) + std::size_t(img.width)], 64, uint8_t(0));
+    built_.fill(false);
+    BuildGrids(isa);
+  }
+
+  // The grids: every kCell-th row and column of each group's summed-area table (and the last
+  // ones), from counts per cell of kCell x kCell pixels.
+  void BuildGrids(Isa isa) {
+    const int gw = grid_w(), gh = grid_h(), cells_w = gw - 1;
+    static_assert(kCell == 8, "cells are counted eight bytes at a time");
+    std::vector<uint16_t>& cells = cells_;
+    cells.assign(std::size_t(kMaxGroups) * std::size_t(cells_w + 8), 0);
+    for (int g = 0; g < groups_; ++g) {
+      grids_[std::size_t(g)].assign(std::size_t(gw) * std::size_t(gh), 0);
+    }
+    for (int j = 0; j + 1 < gh; ++j) {
+      std::fill(cells.begin(), cells.end(), uint16_t(0));
+      const int y1 = std::min(height_, (j + 1) * kCell);
+#ifdef ORVANE_VISION_X86
+      if (isa == Isa::kAvx512)
+        CellCountsAvx512(j * kCell, y1, cells_w);
+      else
+#endif
+        for (int y = j * kCell; y < y1; ++y) {
+          const uint8_t* row = &bits_[std::size_t(y) * std::size_t(bits_stride_)];
+          for (int i = 0; i < cells_w; ++i) {
+            uint64_t v;
+            std::memcpy(&v, row + 8 * i, 8);
+            for (int g = 0; g < groups_; ++g)
+              cells[std::size_t(g) * std::size_t(cells_w + 8) + std::size_t(i)] +=
+                  uint16_t(((v >> g) & 0x0101010101010101ull) * 0x0101010101010101ull >> 56);
+          }
+        }
+      (void)isa;
+      for (int g = 0; g < groups_; ++g) {
+        uint16_t* grid = grids_[std::size_t(g)].data();
+        const uint16_t* c = &cells[std::size_t(g) * std::size_t(cells_w + 8)];
+        uint16_t run = 0;
+        for (int i = 0; i < cells_w; ++i) {
+          run = uint16_t(run + c[i]);
+          grid[std::size_t(j + 1) * std::size_t(gw) + std::size_t(i + 1)] =
+              uint16_t(grid[std::size_t(j) * std::size_t(gw) + std::size_t(i + 1)] + run);
+        }
+      }
+    }
   }
 
   // The summed-area table of group g: entry (y, x) counts the group's pixels above row y and left
@@ -601,14 +648,6 @@ class CountBound {
       }
       for (int x = width_ + 1; x < sat_stride_; ++x) out[x] = out[width_];
     }
-    // Every kCell-th row and column of it (and the last ones), for tests of many places at once.
-    auto& grid = grids_[std::size_t(g)];
-    grid.resize(std::size_t(grid_w()) * std::size_t(grid_h()));
-    for (int j = 0; j < grid_h(); ++j)
-      for (int i = 0; i < grid_w(); ++i)
-        grid[std::size_t(j) * std::size_t(grid_w()) + std::size_t(i)] =
-            sat[std::size_t(std::min(j * kCell, height_)) * std::size_t(sat_stride_) +
-                std::size_t(std::min(i * kCell, width_))];
     return sat.data();
   }
   const uint16_t* Grid(int g) const { return grids_[std::size_t(g)].data(); }
@@ -664,6 +703,23 @@ class CountBound {
       r = _mm512_and_si512(r, _mm512_srli_epi32(r, 8));
       r = _mm512_and_si512(r, _mm512_srli_epi32(r, 16));
       _mm512_mask_cvtepi32_storeu_epi8(out + x, live, r);
+    }
+  }
+
+  // Adds the group counts of rows [y0, y1) per cell of eight columns to cells_.
+  __attribute__((target("avx512f,avx512bw"))) void CellCountsAvx512(int y0, int y1, int cells_w) {
+    const __m512i zero = _mm512_setzero_si512();
+    for (int i = 0; i < cells_w; i += 8) {  // eight cells, 64 bytes of group bits
+      __m512i acc[kMaxGroups];
+      for (int g = 0; g < groups_; ++g) acc[g] = zero;
+      for (int y = y0; y < y1; ++y) {
+        const __m512i v = _mm512_loadu_si512(&bits_[std::size_t(y) * std::size_t(bits_stride_) + std::size_t(8 * i)]);
+        for (int g = 0; g < groups_; ++g)
+          acc[g] = _mm512_add_epi64(acc[g], _mm512_sad_epu8(_mm512_and_si512(v, _mm512_set1_epi8(char(1 << g))), zero));
+      }
+      for (int g = 0; g < groups_; ++g)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&cells_[std::size_t(g) * std::size_t(cells_w + 8) + std::size_t(i)]),
+                         _mm512_cvtepi64_epi16(_mm512_srli_epi64(acc[g], unsigned(g))));
     }
   }
 
@@ -754,6 +810,7 @@ class CountBound {
   int width_ = 0, height_ = 0, bits_stride_ = 0, sat_stride_ = 0;
   std::vector<uint8_t> bits_;
   std::array<std::vector<uint16_t>, kMaxGroups> sats_, grids_;
+  std::vector<uint16_t> cells_;
   std::array<bool, kMaxGroups> built_{};
 };
 
@@ -873,32 +930,36 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
   // The colour-count bound, when the template's grouped pixels are more than it may lose.
   BoundQuery q;
   BoundKernel bound_kernel = nullptr;
+  bool bounded = false;
   if (bound && parts) {
     int grouped = 0;
     for (const BoundPart& p : *parts) grouped += p.count;
-    if (grouped > m) {
-      for (const BoundPart& p : *parts) {
-        q.sat[std::size_t(q.parts)] = bound->Sat(p.group, isa);
-        q.grid[std::size_t(q.parts)] = bound->Grid(p.group);
-        q.count[std::size_t(q.parts++)] = uint16_t(p.count);
-      }
-      q.stride = bound->sat_stride();
-      q.grid_w = bound->grid_w();
-      q.w = t.width();
-      q.h = t.height();
-      q.m = m;
-      bound_kernel = BoundPortable;
-#ifdef ORVANE_VISION_X86
-      if (isa == Isa::kAvx512) bound_kernel = BoundAvx512;
-      if (isa == Isa::kAvx2) bound_kernel = BoundAvx2;
-#endif
+    bounded = grouped > m;
+  }
+  // Tiles of kTileW x kTileH places are ruled out together when the union of their windows (of
+  // fewer than 65536 pixels, for the 16-bit counts) already lacks enough of the groups' colours.
+  const bool tiled = bounded && (kGroup + kCell + t.width()) * (kTileH + kCell + t.height()) < 65536;
+  // Then the places one by one (measured faster than leaving them to the class filter even at 0.9).
+  const bool fine = bounded;
+  if (bounded) {
+    for (const BoundPart& p : *parts) {
+      if (fine) q.sat[std::size_t(q.parts)] = bound->Sat(p.group, isa);
+      q.grid[std::size_t(q.parts)] = bound->Grid(p.group);
+      q.count[std::size_t(q.parts++)] = uint16_t(p.count);
     }
+    q.stride = bound->sat_stride();
+    q.grid_w = bound->grid_w();
+    q.w = t.width();
+    q.h = t.height();
+    q.m = m;
+    bound_kernel = BoundPortable;
+#ifdef ORVANE_VISION_X86
+    if (isa == Isa::kAvx512) bound_kernel = BoundAvx512;
+    if (isa == Isa::kAvx2) bound_kernel = BoundAvx2;
+#endif
   }
   const int places_w = img.width - t.width() + 1, places_h = img.height - t.height() + 1;
   const int groups = (places_w + kGroup - 1) / kGroup;
-  // Tiles of kTileW x kTileH places are ruled out together when the union of their windows (of
-  // fewer than 65536 pixels, for the 16-bit counts) already lacks enough of the groups' colours.
-  const bool tiled = bound_kernel && (kGroup + kCell + t.width()) * (kTileH + kCell + t.height()) < 65536;
   std::vector<uint64_t> tile_mask(tiled ? std::size_t(groups) : 0);
   int band = -1;
   bool band_empty = false;
@@ -932,11 +993,9 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
       const int x0 = g * kGroup;
       const int lanes = std::min(kGroup, places_w - x0);
       uint64_t valid = lanes == 64 ? ~uint64_t(0) : (uint64_t(1) << lanes) - 1;
-      if (bound_kernel) {
-        if (tiled) valid &= tile_mask[std::size_t(g)];
-        if (valid) valid = bound_kernel(q, x0, py, valid);
-        if (!valid) continue;
-      }
+      if (tiled) valid &= tile_mask[std::size_t(g)];
+      if (fine && valid) valid = bound_kernel(q, x0, py, valid);
+      if (!valid) continue;
       if (!prepared) {
         prepared = true;
         if (!classes_built) BuildClassMap(img, cm, isa);
