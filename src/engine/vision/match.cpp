@@ -736,33 +736,31 @@ class CountBound {
     }
   }
 
-  // One row of the summed-area table: out[x + 1] = prev[x + 1] + (group pixels of the row before x+1).
-  __attribute__((target("avx512f,avx512bw"))) static void SatRowAvx512(const uint8_t* b, int g, int n,
-                                                                      const uint16_t* prev,
-                                                                      uint16_t* out, int stride) {
-    const __m512i one = _mm512_set1_epi16(1);
-    __m512i shift[5];
-    __mmask32 keep[5];
-    for (int s = 0; s < 5; ++s) {
-      alignas(64) uint16_t idx[32];
-      for (int i = 0; i < 32; ++i) idx[i] = uint16_t(std::max(0, i - (1 << s)));
+  // One row of the summed-area table: out[x + 1] = prev[x + 1] + (group pixels of the row up to x).
+  // Sums of 64 pixels in bytes (six shifted adds), then widened and carried along the row.
+  __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void SatRowAvx512(
+      const uint8_t* b, int g, int n, const uint16_t* prev, uint16_t* out, int stride) {
+    __m512i shift[6];
+    __mmask64 keep[6];
+    for (int s = 0; s < 6; ++s) {
+      alignas(64) uint8_t idx[64];
+      for (int i = 0; i < 64; ++i) idx[i] = uint8_t(std::max(0, i - (1 << s)));
       shift[s] = _mm512_load_si512(idx);
-      keep[s] = __mmask32(~((1u << (1 << s)) - 1) & 0xFFFFFFFFu);
+      keep[s] = __mmask64(~((uint64_t(1) << (1 << s)) - 1));
     }
-    const __m512i last = _mm512_set1_epi16(31);
+    const __m512i last = _mm512_set1_epi16(31), bit = _mm512_set1_epi8(char(1 << g)),
+                  one = _mm512_set1_epi8(1);
     __m512i carry = _mm512_setzero_si512();
     out[0] = 0;
     int x = 0;
-    for (; x < n; x += 32) {
-      const __m256i by = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
-      __mmask32 in = __mmask32(uint32_t(_mm256_movemask_epi8(_mm256_slli_epi16(by, 7 - g))));
-      if (n - x < 32) in &= __mmask32((1u << (n - x)) - 1);
-      __m512i v = _mm512_maskz_mov_epi16(in, one);
-      for (int s = 0; s < 5; ++s) v = _mm512_add_epi16(v, _mm512_maskz_permutexvar_epi16(keep[s], shift[s], v));
-      v = _mm512_add_epi16(v, carry);
-      carry = _mm512_permutexvar_epi16(last, v);
-      _mm512_storeu_si512(out + 1 + x,
-                          _mm512_add_epi16(v, _mm512_loadu_si512(prev + 1 + x)));
+    for (; x < n; x += 64) {  // bytes past n are padding in no group
+      __m512i v = _mm512_maskz_mov_epi8(_mm512_test_epi8_mask(_mm512_loadu_si512(b + x), bit), one);
+      for (int s = 0; s < 6; ++s) v = _mm512_add_epi8(v, _mm512_maskz_permutexvar_epi8(keep[s], shift[s], v));
+      const __m512i lo = _mm512_add_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(v)), carry);
+      const __m512i hi = _mm512_add_epi16(_mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1)), carry);
+      carry = _mm512_permutexvar_epi16(last, hi);
+      _mm512_storeu_si512(out + 1 + x, _mm512_add_epi16(lo, _mm512_loadu_si512(prev + 1 + x)));
+      _mm512_storeu_si512(out + 33 + x, _mm512_add_epi16(hi, _mm512_loadu_si512(prev + 33 + x)));
     }
     // The rest of the row (read only for places that do not exist) repeats the row's total.
     for (int i = x + 1; i < stride; ++i) out[i] = out[n];
