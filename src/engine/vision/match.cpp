@@ -763,7 +763,9 @@ class CountBound {
       _mm512_storeu_si512(out + 33 + x, _mm512_add_epi16(hi, _mm512_loadu_si512(prev + 33 + x)));
     }
     // The rest of the row (read only for places that do not exist) repeats the row's total.
-    for (int i = x + 1; i < stride; ++i) out[i] = out[n];
+    const __m512i total = _mm512_set1_epi16(short(out[n]));
+    for (int i = x + 1; i < stride; i += 32)
+      _mm512_mask_storeu_epi16(out + i, stride - i >= 32 ? __mmask32(~0u) : __mmask32((1u << (stride - i)) - 1), total);
   }
 
   __attribute__((target("avx2"))) static void SatRowAvx2(const uint8_t* b, int g, int n,
