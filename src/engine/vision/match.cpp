@@ -823,10 +823,10 @@ struct BoundQuery {
   int stride = 0, w = 0, h = 0, m = 0;
 
   // Least number of differing pixels of every place whose window lies in [x, x + cw) x [y, y + ch).
-  int Deficit(int x, int y, int cw, int ch, int most = kMaxGroups) const {
+  int Deficit(int x, int y, int cw, int ch) const {
     int total = 0;
     const std::size_t top = std::size_t(y) * std::size_t(stride), bottom = top + std::size_t(ch) * std::size_t(stride);
-    for (int p = 0; p < std::min(parts, most); ++p) {
+    for (int p = 0; p < parts; ++p) {
       const uint16_t* s = sat[std::size_t(p)];
       const int n = uint16_t(s[bottom + std::size_t(x + cw)] - s[bottom + std::size_t(x)] -
                              s[top + std::size_t(x + cw)] + s[top + std::size_t(x)]);
@@ -837,12 +837,13 @@ struct BoundQuery {
 
   // The same for the windows in [x, x + cw) x [y, y + ch), x and y multiples of kCell, through a
   // window grown to the next grid lines: more pixels, so at most as many differences.
-  int CoarseDeficit(int x, int y, int cw, int ch, int most = kMaxGroups) const {
+  // Stops adding once over m, the only question asked of it.
+  int CoarseDeficit(int x, int y, int cw, int ch) const {
     int total = 0;
     const std::size_t x0 = std::size_t(x / kCell), x1 = std::size_t((x + cw + kCell - 1) / kCell);
     const std::size_t top = std::size_t(y / kCell) * std::size_t(grid_w),
                       bottom = std::size_t((y + ch + kCell - 1) / kCell) * std::size_t(grid_w);
-    for (int p = 0; p < std::min(parts, most); ++p) {
+    for (int p = 0; p < parts && total <= m; ++p) {
       const uint16_t* s = grid[std::size_t(p)];
       const int n = uint16_t(s[bottom + x1] - s[bottom + x0] - s[top + x1] + s[top + x0]);
       total += std::max(0, count[std::size_t(p)] - n);
