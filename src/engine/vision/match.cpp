@@ -1,13 +1,16 @@
 // The search keeps exactly to the definition in match.h; it only avoids visiting places that cannot
-// match. Two filters do that, and every place that passes one is verified pixel by pixel:
+// match. Three filters do that, and every place that passes them is verified pixel by pixel:
 //
-// - Exact colours (tolerance 000000): a place with at most m differing pixels has, among any m + 1
-//   disjoint runs of the template, one run that matches whole. The region is read once to find where
-//   the runs of all templates of the list occur; each template then takes its m + 1 rarest runs, and
-//   only the places those occurrences imply are verified.
-// - Any tolerance: every pixel gets a coarse colour class (two top bits per channel). A template pixel
-//   allows a set of classes; an image pixel outside it certainly differs. Counting those certain
-//   differences for 64 places at once rules out almost every place after a few dozen pixels.
+// - Exact colours (tolerance 000000) at high similarity: a place with at most m differing pixels
+//   has, among any m + 1 disjoint runs of the template, one run that matches whole. The region is
+//   read once to find where the runs of all templates of the list occur; each template then takes
+//   its m + 1 rarest runs, and only the places those occurrences imply are verified.
+// - Otherwise, colour counts: the template's pixels of a colour group cannot match more pixels than
+//   the place's window holds of that group's colours (summed-area tables, many places at once
+//   first); see the colour-count bound below.
+// - Then colour classes: every pixel gets a coarse colour class (two top bits per channel). A
+//   template pixel allows a set of classes; an image pixel outside it certainly differs. Counting
+//   those certain differences for 64 places at once rules out the places left after a few pixels.
 #include "engine/vision/match.h"
 
 #include <algorithm>
@@ -418,7 +421,6 @@ constexpr int kBoxSlack = 32;  // how much wider than one colour's allowed box a
 // Tests of many places at once: a band of kTileH rows of places is tested per kernel group of 64
 // places, then per tile of kTileW, through the tables' grid (every kCell-th row and column).
 constexpr int kTileW = 16, kTileH = 8, kCell = 8;
-  // the coarse tests read the tables at every kCell-th row and column
 
 struct ColourBox {
   std::array<int, 3> lo, hi;  // R, G, B
