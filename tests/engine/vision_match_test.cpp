@@ -311,6 +311,22 @@ TEST(MatchTest, LargeTemplatesCountPastSixteenBitsOfWindow) {
   }
 }
 
+TEST(MatchTest, RegionsLargerThanAFullHdScreenStillFind) {
+  // Past 1920x1080 pixels the search goes without the colour-count tables.
+  std::mt19937 rng(21);
+  engine::Image screen = MakeScreen(rng, 1500, 1450, 3);
+  engine::Image t(12, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 12; ++x) t.At(x, y) = screen.At(700 + x, 1 + y) & 0xFFFFFF;
+  Template tpl(t);
+  for (Tolerance tol : {0x000000u, 0x505050u}) {
+    auto expected = Reference(screen.View(), {&tpl}, tol, 0.9, 0);
+    for (Isa isa : Isas())
+      EXPECT_EQ(Show(SearchTemplates(screen.View(), {&tpl}, tol, 0.9, 0, isa)), Show(expected))
+          << IsaName(isa) << " " << std::hex << tol;
+  }
+}
+
 TEST(MatchTest, RegionSharedWithOtherRowsThroughItsStride) {
   // A view into a larger image: the search must not read beside the view.
   std::mt19937 rng(77);

@@ -421,6 +421,7 @@ constexpr int kBoxSlack = 32;  // how much wider than one colour's allowed box a
 // Tests of many places at once: a band of kTileH rows of places is tested per kernel group of 64
 // places, then per tile of kTileW, through the tables' grid (every kCell-th row and column).
 constexpr int kTileW = 16, kTileH = 8, kCell = 8;
+constexpr std::size_t kMaxBoundPixels = std::size_t(1) << 21;
 
 struct ColourBox {
   std::array<int, 3> lo, hi;  // R, G, B
@@ -1292,17 +1293,19 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
         continue;
       }
     }
-    CountBound& bound = lease.s->bound;
-    if (!bound_ready) {
+    // Regions past kMaxBoundPixels (larger than a 1920x1080 screen) go without the count bound: its
+    // tables take about 18 bytes a pixel.
+    CountBound* bound = places <= kMaxBoundPixels ? &lease.s->bound : nullptr;
+    if (bound && !bound_ready) {
       // The groups serve the templates the run index does not take.
       std::vector<char> use(templates.size(), 0);
       for (std::size_t j = 0; j < templates.size(); ++j) use[j] = fits(templates[j]) && !indexed[j];
-      bound.Prepare(templates, use, tol);
-      bound.SetRegion(region, isa);
+      bound->Prepare(templates, use, tol);
+      bound->SetRegion(region, isa);
       bound_ready = true;
     }
-    if (auto place = FilterSearch(region, lease.s->classes, classes_built, *t, &bound,
-                                  &bound.Parts(i), tol, m, direction, isa))
+    if (auto place = FilterSearch(region, lease.s->classes, classes_built, *t, bound,
+                                  bound ? &bound->Parts(i) : nullptr, tol, m, direction, isa))
       return Hit{int(i), *place};
   }
   return std::nullopt;
