@@ -943,11 +943,10 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
   // Tiles of kTileW x kTileH places are ruled out together when the union of their windows (of
   // fewer than 65536 pixels, for the 16-bit counts) already lacks enough of the groups' colours.
   const bool tiled = bounded && (kGroup + kCell + t.width()) * (kTileH + kCell + t.height()) < 65536;
-  // Then the places one by one (measured faster than leaving them to the class filter even at 0.9).
-  const bool fine = bounded;
+  // Then the places one by one (measured faster than leaving them to the class filter, even at 0.9).
   if (bounded) {
     for (const BoundPart& p : *parts) {
-      if (fine) q.sat[std::size_t(q.parts)] = bound->Sat(p.group, isa);
+      q.sat[std::size_t(q.parts)] = bound->Sat(p.group, isa);
       q.grid[std::size_t(q.parts)] = bound->Grid(p.group);
       q.count[std::size_t(q.parts++)] = uint16_t(p.count);
     }
@@ -998,7 +997,7 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
       const int lanes = std::min(kGroup, places_w - x0);
       uint64_t valid = lanes == 64 ? ~uint64_t(0) : (uint64_t(1) << lanes) - 1;
       if (tiled) valid &= tile_mask[std::size_t(g)];
-      if (fine && valid) valid = bound_kernel(q, x0, py, valid);
+      if (bounded && valid) valid = bound_kernel(q, x0, py, valid);
       if (!valid) continue;
       if (!prepared) {
         prepared = true;
