@@ -908,19 +908,25 @@ __attribute__((target("avx2"))) uint64_t BoundAvx2(const BoundQuery& q, int x0, 
     const std::size_t top = std::size_t(y) * std::size_t(q.stride) + std::size_t(x0 + 16 * quarter);
     const std::size_t bottom = top + std::size_t(q.h) * std::size_t(q.stride);
     __m256i acc = _mm256_setzero_si256();
+    uint32_t over_lanes = 0;
     for (int p = 0; p < q.parts; ++p) {
       const uint16_t* s = q.sat[std::size_t(p)];
+      for (const uint16_t* next : {s + top + q.stride, s + bottom + q.stride}) {
+        _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(next + q.w + 15), _MM_HINT_T0);
+      }
       const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bottom + std::size_t(q.w))),
                     b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bottom)),
                     c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top + std::size_t(q.w))),
                     d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top));
       const __m256i n = _mm256_sub_epi16(_mm256_add_epi16(a, d), _mm256_add_epi16(b, c));
       acc = _mm256_adds_epu16(acc, _mm256_subs_epu16(_mm256_set1_epi16(short(q.count[std::size_t(p)])), n));
+      // Unsigned 16-bit acc > m, through the signed compare on biased values; words to bits.
+      const __m256i over = _mm256_cmpgt_epi16(_mm256_xor_si256(acc, bias), limit);
+      const uint32_t bits = uint32_t(_mm256_movemask_epi8(_mm256_packs_epi16(over, over)));
+      over_lanes = (bits & 0xFF) | (bits >> 8 & 0xFF00);
+      if ((~over_lanes & lanes) == 0) break;  // every place over: the other parts need not be read
     }
-    // Unsigned 16-bit acc > m, through the signed compare on biased values; words to bits.
-    const __m256i over = _mm256_cmpgt_epi16(_mm256_xor_si256(acc, bias), limit);
-    const uint32_t bits = uint32_t(_mm256_movemask_epi8(_mm256_packs_epi16(over, over)));
-    const uint32_t over_lanes = (bits & 0xFF) | (bits >> 8 & 0xFF00);
     out |= uint64_t(~over_lanes & lanes) << (16 * quarter);
   }
   return out;
