@@ -110,7 +110,7 @@ class HelpFormatter : public CLI::Formatter {
     return (text[0] == '[' || text[0] == '=' ? "" : " ") + text;
   }
 
-  // The description says which variable an option overrides (envname), in its own words.
+  // Wrapped to the help's width. An option that reads a variable (envname) names it in its own words.
   std::string make_option_desc(const CLI::Option* opt) const override {
     return Join(Wrap(opt->get_description(), kWidth - kColumn), "\n");
   }
@@ -144,7 +144,6 @@ class CommandLine {
     app_.allow_extras(true);
   }
 
-  CLI::App& app() { return app_; }
   CLI::App* operator->() { return &app_; }
 
   // Parses the arguments. Empty when the program goes on; otherwise the code it ends with at once,
