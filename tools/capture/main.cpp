@@ -13,16 +13,12 @@
 #include <string>
 #include <thread>
 
+#include "app/command_line.h"
 #include "engine/vision/bmp.h"
 #include "engine/x11/x11_backend.h"
 #include "platform/windows.h"
 
 namespace {
-
-int Usage() {
-  std::fprintf(stderr, "usage: orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp\n");
-  return 2;
-}
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "orvane-capture: %s\n", line.c_str());
@@ -40,17 +36,22 @@ bool AllBlack(const orvane::engine::Image& image) {
 int main(int argc, char** argv) {
   using namespace orvane;
   std::string title, id, rect, out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if ((a == "--title" || a == "--id" || a == "-r") && i + 1 < argc) {
-      (a == "--title" ? title : a == "--id" ? id : rect) = argv[++i];
-    } else if (out.empty() && a[0] != '-') {
-      out = a;
-    } else {
-      return Usage();
-    }
-  }
-  if (out.empty() || title.empty() == id.empty()) return Usage();
+  CommandLine cli("orvane-capture", "orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp",
+                  "Saves a region of a window's client area as a 24-bit BMP, for operators making their own "
+                  "template pictures. The window is read from the server's off-screen copy, so it may be "
+                  "covered. Needs the X display the window is on (DISPLAY).");
+  CLI::Option* by_title = cli->add_option("--title", title,
+                                          "the window with this title, compared whole (the topmost one "
+                                          "with it)")
+                              ->option_text("TITLE");
+  cli->add_option("--id", id, "the window with this X window id (0x… or decimal)")
+      ->option_text("WINDOW")
+      ->excludes(by_title);
+  cli->add_option("-r", rect, "only this region of the client area (default: all of it)")
+      ->option_text("X,Y,W,H");
+  cli->add_option("OUT.bmp", out, "the picture to write")->required()->check(PathName);
+  if (const auto code = cli.Parse(argc, argv)) return *code;
+  if (title.empty() && id.empty()) return cli.Mistake("name the window with --title TITLE or --id WINDOW");
   if (!platform::DisplayAvailable()) return Fail("cannot open the X display");
 
   uint64_t window = 0;
