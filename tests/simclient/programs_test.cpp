@@ -84,7 +84,7 @@ TEST(TemplateCheckProgram, ExitCodeSaysWhetherSomethingIsMissing) {
   const RunResult lacking = RunProgram(ORVANE_TEMPLATECHECK, {partial.str()});
   EXPECT_EQ(lacking.exit_code, 1);
   EXPECT_NE(lacking.out.find("login: "), std::string::npos) << lacking.out;
-  EXPECT_NE(lacking.out.find("zk.txt: 1 word(s) missing"), std::string::npos) << lacking.out;
+  EXPECT_NE(lacking.out.find(" word(s) missing\n  角色选择 (common)\n"), std::string::npos) << lacking.out;
   EXPECT_EQ(RunProgram(ORVANE_TEMPLATECHECK, {"/nonexistent"}).exit_code, 2);
 }
 
