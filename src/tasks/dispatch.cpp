@@ -29,7 +29,5 @@ void QuestlineDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组
 void ArenaDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框2, {}); }
 void ExchangeDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框15, {}); }
 void FourthTierDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框11, {}); }
-void FamilyDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框12, {}); }
-void BrotherhoodDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框9, {}); }
 
 }  // namespace orvane

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "automation/game_steps.h"
+#include "support/panel_fixture.h"
+#include "support/scripted_component.h"
+#include "support/wait_until.h"
+#include "tasks/dispatch.h"
+#include "tasks/family/family.h"
+#include "tasks/task_buttons.h"
+
+namespace orvane {
+namespace {
+
+using testing::World;
+using Outline = std::vector<std::string>;
+
+// Short names for the lists, so a routine's calls read as a short outline.
+const std::map<std::string, std::string>& ListNames() {
+  static const std::map<std::string, std::string> names = {
+      {kConfirmList, "Confirm"},
+      {kCloseListWithMap, "Close"},
+      {kReviveList, "revive"},
+      {kDailyIconList, "icon"},
+      {kNationalCartList, "cart"},
+      {kEscortMasterList, "master"},
+      {kFamilyEscortButton, "family escort"},
+      {kAutoEscortButton, "auto escort"},
+      {kInvincibleCartWord, "invincible"},
+      {kLeaveWord, "leave"},
+      {kAcceptRewardWord, "reward"},
+      {kMinisterList, "minister"},
+      {kFamilyCartList, "family cart"},
+      {kSurpriseChestList, "bag chest"},
+      {kLotteryButton, "lottery"},
+      {kAdventureEntryList, "entry"},
+      {kAdventureClaimButton, "claim"},
+      {kAdventureChestOpenButton, "open"},
+      {kDailyTaskTabList, "tab"},
+      {kActivityChestList, "chest"},
+      {kActivityClaimList, "take"},
+  };
+  return names;
+}
+
+class Family : public ::testing::Test, public testing::PanelFixture {
+ protected:
+  testing::ScriptedComponent dm{clock};
+  Slot s{rt, 1};
+
+  static constexpr int kSlots = 8;
+
+  void SetUp() override {
+    AddRows(kSlots);
+    dm.InstallInto(rt, kSlots);
+    // How the game shows each picture and word: a search with other parameters misses it.
+    for (int slot = 1; slot <= kSlots; ++slot) {
+      dm.Window(slot)
+          .SearchedWith(kConfirmList, "000000", 0.8)
+          .SearchedWith(kCloseListWithMap, "000000", 0.9)
+          .SearchedWith(kReviveList, "000000", 0.9)
+          .SearchedWith(kDailyIconList, "505050", 0.9)
+          .SearchedWith(kNationalCartList, "000000", 0.3)
+          .SearchedWith(kEscortMasterList, "000000", 0.9)
+          .SearchedWith(kFamilyEscortButton, "000000", 0.9)
+          .SearchedWith(kAutoEscortButton, "000000", 0.9)
+          .SearchedWith(kInvincibleCartWord, kInvincibleCartColours, 0.9)
+          .SearchedWith(kLeaveWord, kLeaveColours, 0.9)
+          .SearchedWith(kAcceptRewardWord, kAcceptRewardColours, 0.9)
+          .SearchedWith(kMinisterList, "505050", 0.9)
+          .SearchedWith(kFamilyCartList, "505050", 0.9)
+          .SearchedWith(kSurpriseChestList, "505050", 0.9)
+          .SearchedWith(kLotteryButton, "000000", 0.9)
+          .SearchedWith(kAdventureEntryList, "505050", 0.9)
+          .SearchedWith(kAdventureClaimButton, "505050", 0.9)
+          .SearchedWith(kAdventureChestOpenButton, "505050", 0.9)
+          .SearchedWith(kDailyTaskTabList, "505050", 0.9)
+          .SearchedWith(kActivityChestList, "505050", 0.9)
+          .SearchedWith(kActivityClaimList, "505050", 0.9);
+    }
+    form.notifier.Subscribe([this](const FormChange& c) {
+      if (c.kind != FormChangeKind::Cell || c.row != 1 || c.column != AccountList::kStatusColumn) return;
+      std::lock_guard lock(statuses_mutex_);
+      statuses_.emplace_back(c.text);
+    });
+  }
+
+  void Stop(int slot = 1) { rt.tables.SlotStatus.Set(slot, "停止"); }
+  void ShowDailyIcon(int slot = 1) { dm.Window(slot).Show("日常活动\\\\日常活动.bmp", 640, 10); }
+
+  // The calls on a window as an outline: "entry+" (a search of that list that hit), "entry-",
+  // "click 600,620", "rclick 300,420", "key 27", "type 792,486". Moves are left out.
+  Outline OutlineOf(int window, bool with_revive = true) {
+    Outline outline;
+    for (const std::string& call : dm.Calls(window)) {
+      const bool picture = call.rfind("FindPicE(", 0) == 0, word = call.rfind("FindStrE(", 0) == 0;
+      if (picture || word) {
+        // FindPicE(x1,y1,x2,y2,LIST,...)=RESULT: names hold no commas.
+        size_t at = 0;
+        for (int i = 0; i < 4; ++i) at = call.find(',', at) + 1;
+        const std::string list = call.substr(at, call.find(',', at) - at);
+        const auto name = ListNames().find(list);
+        const std::string label = name != ListNames().end() ? name->second : list;
+        if (label == "revive" && !with_revive) continue;
+        if (label == "Confirm" || label == "Close") {
+          outline.push_back(label);
+        } else {
+          const bool hit = call.find(")=-1|-1|-1") == std::string::npos;
+          outline.push_back(label + (hit ? "+" : "-"));
+        }
+        continue;
+      }
+      int x = 0, y = 0, code = 0;
+      if (std::sscanf(call.c_str(), "LeftClick@%d,%d", &x, &y) == 2) {
+        outline.push_back("click " + std::to_string(x) + "," + std::to_string(y));
+      } else if (std::sscanf(call.c_str(), "RightClick@%d,%d", &x, &y) == 2) {
+        outline.push_back("rclick " + std::to_string(x) + "," + std::to_string(y));
+      } else if (std::sscanf(call.c_str(), "KeyPress(%d)", &code) == 1) {
+        outline.push_back("key " + std::to_string(code));
+      } else if (call.rfind("SendString(", 0) == 0) {
+        outline.push_back("type " + call.substr(call.find(',') + 1, call.size() - call.find(',') - 2));
+      }
+    }
+    return outline;
+  }
+
+  // Every status row 1 showed, in order, since the last call.
+  std::vector<std::string> TakeStatuses() {
+    std::lock_guard lock(statuses_mutex_);
+    return std::exchange(statuses_, {});
+  }
+
+  int Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+  }
+
+  void WaitForAllThreads() {
+    for (const ThreadHandle& t : rt.workers.Live()) ASSERT_TRUE(t->WaitFinished(5'000));
+  }
+
+ private:
+  std::mutex statuses_mutex_;
+  std::vector<std::string> statuses_;
+};
+
+Outline Repeat(int n, const std::string& step) { return Outline(n, step); }
+Outline operator+(Outline a, const Outline& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The dispatchers.
+
+TEST_F(Family, TheFamilyItemWithoutARoutineEndsItsWorkersWithNoInput) {
+  CheckOnly({1, 2});
+  form.组合框12.SelectText("海妖AI打");
+  PressTaskButton(rt, *FindTaskButton("按钮_功能1"));
+  WaitForAllThreads();
+  EXPECT_EQ(rt.tables.TaskThreads.Count(), 2);
+  for (int slot : {1, 2}) {
+    EXPECT_TRUE(dm.Calls(slot).empty());
+    EXPECT_EQ(Status(slot), "开始运行1");
+  }
+}
+
+TEST_F(Family, BrotherhoodItemsRunTheirRoutinesAndWriteTheirClosingStatus) {
+  const struct {
+    const char* item;
+    bool stopped;        // the slot is stopped before the worker starts
+    Outline outline;     // what the worker did, icon and moves left out
+    const char* status;  // what the row shows once the worker has gone
+  } cases[] = {
+      {"日日惊喜宝箱30天", false, {"Close", "Close", "key 66", "bag chest-", "Close", "Close"}, "抽奖完成"},
+      // The revive watch runs in the worker and ends on the stop request.
+      {"无限原地复活", true, {}, "打架结束了？"},
+      {"领奇遇宝箱开启", false, {"entry-", "Confirm", "Close", "Close", "Close"}, "打出日常y10"},
+      {"活跃120宝箱领取", false, {"tab-", "Confirm", "Close", "Close", "Close"}, "打出日常y10"},
+      {"兄弟会砍大臣", true, {"minister-"}, "未绑定"},
+      {"兄弟会砍家族车", true, {"family cart-"}, "未绑定"},
+      {"按ESC点叉号集合", false, {"Close"}, "未绑定"},
+  };
+  int slot = 0;
+  for (const auto& c : cases) {
+    ++slot;
+    ShowDailyIcon(slot);
+    if (c.stopped) Stop(slot);
+    form.组合框9.SelectText(c.item);
+    BrotherhoodDispatcher(rt, slot);
+    Outline outline = OutlineOf(slot);
+    std::erase_if(outline, [](const std::string& step) {
+      return step == "icon+" || step == "click 650,12";
+    });
+    EXPECT_EQ(outline, c.outline) << c.item;
+    EXPECT_EQ(Status(slot), c.status) << c.item;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The national-cart attack.
+
+TEST_F(Family, NoCartEndsTheAttackButTheReviveWatchGoesOnUntilStop) {
+  form.组合框12.SelectText("发家致富功能");
+  FamilyDispatcher(rt, 1);
+  EXPECT_EQ(OutlineOf(1, false), Outline{"cart-"});
+  EXPECT_EQ(Status(1), kNoNationalCartText);
+  // The companion is listed, runs on, and revives until the slot is stopped.
+  ASSERT_EQ(rt.tables.TaskThreads.Count(), 1);
+  const ThreadHandle watch = rt.tables.TaskThreads.Snapshot()[0];
+  ASSERT_NE(watch, nullptr);
+  dm.Window(1).Show("fh1.bmp", 600, 400).UntilClicked();
+  ASSERT_TRUE(testing::WaitUntil([&] { return !dm.Window(1).Visible("fh1.bmp"); }));
+  EXPECT_FALSE(watch->Finished());
+  Stop();
+  EXPECT_TRUE(watch->WaitFinished(5'000));
+}
+
+TEST_F(Family, AStopDuringAnAttackPassLetsThePassFinishItsKeys) {
+  dm.Window(1).Show("国家车\\\\3.bmp", 700, 300);
+  // The stop comes with the click on the cart, in the middle of the second pass.
+  int clicks = 0;
+  dm.Window(1).OnClick("国家车\\\\3.bmp", [&](World&) {
+    if (++clicks == 2) Stop();
+  });
+  NationalCartRoutine(s);
+  const Outline pass = {"cart+", "click 700,300", "key 50", "key 65"};
+  EXPECT_EQ(OutlineOf(1, false), pass + pass);
+  EXPECT_EQ(TakeStatuses(), (std::vector<std::string>{"打出国家车x700", "打出国家车y300", "打出国家车x700",
+                                                "打出国家车y300"}));
+  WaitForAllThreads();  // the revive watch saw the stop as well
+}
+
+// ---------------------------------------------------------------------------------------------
+// The strikes.
+
+TEST_F(Family, StrikesWaitForTheirTargetThenClickTwiceAndAttack) {
+  const struct {
+    Routine routine;
+    const char* target;
+    const char* name;
+    std::vector<std::string> statuses;
+  } cases[] = {
+      {StrikeMinisterRoutine, "新区功能\\\\兄弟会任务\\\\大臣1.bmp", "minister",
+       {"已经找找到大臣", "大臣x+300大臣y200", "已经攻击大臣"}},
+      {StrikeFamilyCartRoutine, "新区功能\\\\兄弟会任务\\\\家族车2.bmp", "family cart", {}},
+  };
+  for (const auto& c : cases) {
+    World& w = dm.Window(1);
+    w.Hide(c.target);
+    dm.After(2'000, [&] { w.Show(c.target, 300, 200); });
+    const size_t before = OutlineOf(1).size();
+    TakeStatuses();
+    c.routine(s);
+    const Outline all = OutlineOf(1);
+    const Outline outline(all.begin() + static_cast<long>(before), all.end());
+    ASSERT_GE(outline.size(), 6u) << c.name;
+    const size_t misses = outline.size() - 5;
+    EXPECT_GE(misses, 6u) << c.name;  // 100–300 ms a pass for 2 s
+    EXPECT_EQ(outline, (Repeat(static_cast<int>(misses), std::string(c.name) + "-") +
+                        Outline{std::string(c.name) + "+", "click 300,200", "click 300,200",
+                                "key 49", "key 65"}))
+        << c.name;
+    EXPECT_EQ(TakeStatuses(), c.statuses) << c.name;
+  }
+  EXPECT_EQ(Count(dm.Lines(1), "Wait(2000)"), 1);  // the minister's, between its two clicks
+}
+
+TEST_F(Family, AStopEndsAStrikeThatIsStillWaiting) {
+  dm.After(3'000, [&] { Stop(); });
+  StrikeFamilyCartRoutine(s);
+  const Outline outline = OutlineOf(1);
+  EXPECT_FALSE(outline.empty());
+  EXPECT_EQ(outline, Repeat(static_cast<int>(outline.size()), "family cart-"));
+  EXPECT_EQ(Status(1), "未绑定");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing every dialog with Esc.
+
+TEST_F(Family, EscCloseAllPressesEscBeforeEachClickAndNothingWithoutADialog) {
+  EscCloseAllRoutine(s);
+  EXPECT_EQ(OutlineOf(1), Outline{"Close"});
+
+  dm.Window(1).Show("关闭.bmp", 900, 300).UntilClicked();
+  dm.Window(1).Show("叉号段位地图.bmp", 200, 50).UntilClicked();
+  EscCloseAllRoutine(s);
+  EXPECT_EQ(OutlineOf(1), (Outline{"Close", "Close", "key 27", "click 902,300", "Close", "key 27",
+                                   "click 202,50", "Close"}));
+  // The list is the close list and the ranked map's close button: 36 names.
+  const std::string list = kCloseListWithMap;
+  EXPECT_EQ(std::count(list.begin(), list.end(), '|'), 35);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The chests.
+
+TEST_F(Family, SurpriseChestOpensTheBagChestAndDrawsWhenTheButtonShows) {
+  const Outline opening = {"Close", "Close", "key 66"};
+  SurpriseChestRoutine(s);
+  EXPECT_EQ(OutlineOf(1), (opening + Outline{"bag chest-", "Close", "Close"}));
+  EXPECT_EQ(Count(dm.Lines(1), "Wait(5000)"), 0);
+
+  dm.Window(2).Show("日常活动\\\\宝箱1.bmp", 300, 400, 40, 40);  // right-clicked 20 px below its top
+  dm.Window(2).OnClick("日常活动\\\\宝箱1.bmp", [](World& w) { w.Show("日常活动\\\\抽奖.bmp", 500, 300); },
+                       World::Button::Right);
+  SurpriseChestRoutine(Slot(rt, 2));
+  EXPECT_EQ(OutlineOf(2), (opening + Outline{"bag chest+", "rclick 300,420", "lottery+",
+                                             "click 500,300", "Close", "Close"}));
+  EXPECT_EQ(Count(dm.Lines(2), "Wait(5000)"), 1);
+}
+
+struct ChestCase {
+  const char* name;
+  std::vector<std::pair<std::string, testing::Point>> shown;
+  const char* stop_on;  // the picture whose search (or click, for the claim) brings a stop
+  Outline outline;      // after the icon's click
+};
+
+TEST_F(Family, AdventureChestTakesItsClosingSequence) {
+  const std::pair<std::string, testing::Point> entry{"日常活动\\\\奇遇1.bmp", {600, 620}},
+      claim{"日常活动\\\\奇遇活动领取.bmp", {950, 200}},
+      open{"日常活动\\\\奇遇宝箱打开.bmp", {400, 560}};
+  const Outline confirm_then_close = {"Confirm", "Close", "Close", "Close"};
+  const ChestCase cases[] = {
+      {"everything found",
+       {entry, claim, open},
+       nullptr,
+       Outline{"entry+", "click 600,620", "claim+"} + Repeat(3, "click 950,200") +
+           Outline{"open+", "click 400,560", "Confirm"} + confirm_then_close},
+      {"no entry", {}, nullptr, Outline{"entry-"} + confirm_then_close},
+      {"no claim button", {entry}, nullptr,
+       Outline{"entry+", "click 600,620", "claim-"} + confirm_then_close},
+      {"no open button", {entry, claim}, nullptr,
+       Outline{"entry+", "click 600,620", "claim+"} + Repeat(3, "click 950,200") +
+           Outline{"open-", "Close", "Close", "Close", "Close"}},
+      {"stop seen on the entry", {entry, claim, open}, "日常活动\\\\奇遇1.bmp",
+       Outline{"entry+", "Close"}},
+  };
+  int slot = 0;
+  for (const ChestCase& c : cases) {
+    ++slot;
+    ShowDailyIcon(slot);
+    for (const auto& [name, at] : c.shown) dm.Window(slot).Show(name, at.first, at.second);
+    if (c.stop_on != nullptr) dm.Window(slot).OnSearch(c.stop_on, [&, slot](World&) { Stop(slot); });
+    AdventureChestRoutine(Slot(rt, slot));
+    EXPECT_EQ(OutlineOf(slot), (Outline{"icon+", "click 650,12"} + c.outline)) << c.name;
+  }
+}
+
+TEST_F(Family, ActivityChestClicksBesideTheChestAndSkipsAMissingOne) {
+  const std::pair<std::string, testing::Point> tab{"日常活动\\\\每日任务\\\\每日任务.bmp", {250, 650}},
+      chest{"日常活动\\\\每日任务\\\\每日任务宝箱1.bmp", {900, 530}},
+      take{"日常活动\\\\每日任务\\\\领取.bmp", {500, 360}};
+  const Outline confirm_then_close = {"Confirm", "Close", "Close", "Close"};
+  const ChestCase cases[] = {
+      {"everything found",
+       {tab, chest, take},
+       nullptr,
+       Outline{"tab+", "click 250,650", "chest+", "click 925,555", "take+", "click 500,360",
+               "Confirm"} +
+           confirm_then_close},
+      {"no chest", {tab, take}, nullptr,
+       Outline{"tab+", "click 250,650", "chest-", "take+", "click 500,360", "Confirm"} +
+           confirm_then_close},
+      {"no claim button", {tab, chest}, nullptr,
+       Outline{"tab+", "click 250,650", "chest+", "click 925,555", "take-", "Close", "Close",
+               "Close", "Close"}},
+      {"no tab", {}, nullptr, Outline{"tab-"} + confirm_then_close},
+      // A stop on the claim's click is seen after its Confirm: only the last closing follows.
+      {"stop on the claim", {tab, chest, take}, "日常活动\\\\每日任务\\\\领取.bmp",
+       Outline{"tab+", "click 250,650", "chest+", "click 925,555", "take+", "click 500,360",
+               "Confirm", "Close"}},
+  };
+  int slot = 0;
+  for (const ChestCase& c : cases) {
+    ++slot;
+    ShowDailyIcon(slot);
+    for (const auto& [name, at] : c.shown) dm.Window(slot).Show(name, at.first, at.second);
+    if (c.stop_on != nullptr) dm.Window(slot).OnClick(c.stop_on, [&, slot](World&) { Stop(slot); });
+    ActivityChestRoutine(Slot(rt, slot));
+    EXPECT_EQ(OutlineOf(slot), (Outline{"icon+", "click 650,12"} + c.outline)) << c.name;
+    const bool taken = std::find(c.outline.begin(), c.outline.end(), "take+") != c.outline.end();
+    EXPECT_EQ(Status(slot) == "宝箱已领取哦", taken) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace orvane
