@@ -11,7 +11,7 @@ namespace orvane {
 
 namespace {
 
-inline constexpr int kKeyB = 66;  // the bag
+constexpr int kKeyB = 66;  // the bag
 
 // Waits for a brotherhood target until it shows; a miss when stop was requested.
 FindResult AwaitTarget(const Slot& s, const char* list) {

@@ -40,12 +40,6 @@ void TalkTo(const Slot& s, const FindResult& hit, const std::string& label) {
   s.Pause(500, 800);
 }
 
-// Written on every miss while the cart is on its way; a text the column already shows is not
-// written again, so a wait of minutes does not log a line per poll.
-void AwaitingCart(const Slot& s) {
-  if (!s.ColumnIs(kAwaitingCartText)) s.Status(kAwaitingCartText);
-}
-
 // The escort loop: master, family escort, invincible cart, auto escort. The auto-escort button's
 // position, or a miss when stop was requested.
 FindResult TakeInvincibleCart(const Slot& s) {
@@ -102,7 +96,7 @@ void ProsperityEscortRoutine(const Slot& s) {
   for (;;) {
     const FindResult leave = WaitFor(
         s, [&] { return s.TextSearch(0, 0, 1260, 656, kLeaveWord, kLeaveColours, 0.9); },
-        [&] { AwaitingCart(s); });
+        [&] { s.Status(kAwaitingCartText); });
     if (!leave) return;
     s.Pause(100, 200);
     s.Status("车辆到达，准备交车");
@@ -120,7 +114,7 @@ void ProsperityEscortRoutine(const Slot& s) {
     const FindResult reward =
         s.TextSearch(0, 0, 1260, 656, kAcceptRewardWord, kAcceptRewardColours, 0.9);
     if (!reward) {
-      AwaitingCart(s);
+      s.Status(kAwaitingCartText);
       continue;
     }
     s.Pause(100, 200);
