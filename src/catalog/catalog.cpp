@@ -4,6 +4,8 @@
 
 #include "automation/game_steps.h"
 #include "clients/login_lists.h"
+#include "tasks/arena/arena.h"
+#include "tasks/exchange/exchange.h"
 #include "tasks/family/family.h"
 
 namespace orvane {
@@ -11,7 +13,8 @@ namespace orvane {
 std::vector<CatalogList> CatalogLists() {
   std::vector<CatalogList> lists;
   // One line per family, in the order the panel's subsystems are numbered.
-  for (auto family : {CommonLists(), LoginLists(), FamilyLists()}) lists.insert(lists.end(), family.begin(), family.end());
+  for (auto family : {CommonLists(), LoginLists(), ArenaLists(), ExchangeLists(), FamilyLists()})
+    lists.insert(lists.end(), family.begin(), family.end());
   return lists;
 }
 

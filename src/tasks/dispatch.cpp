@@ -26,8 +26,5 @@ void StartCompanion(const Slot& s, Routine routine) {
 void TerritoryDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框3, {}); }
 void GroupDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框1, {}); }
 void QuestlineDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框5, {}); }
-void ArenaDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框2, {}); }
-void ExchangeDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框15, {}); }
-void FourthTierDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框11, {}); }
 
 }  // namespace orvane

@@ -164,11 +164,11 @@ TEST(TemplateCheck, ListsMissingAndUnreadablePicturesByFamilyAndMissingWords) {
   const auto missing = tools::CheckTemplateFolder(folder.str(), names);
   std::vector<std::string> got;
   for (const auto& m : missing) got.push_back(m.family + " " + m.name + (m.reason == "missing" ? "" : " !"));
-  // An empty dictionary lacks every catalog word, whichever families have words.
   std::vector<std::string> expected = {"common 确定1.bmp", "common 关闭.bmp !", "login 包裹栏.bmp",
                                        "login 新区功能/一键创号/荐字.bmp"};
-  size_t words = 0;
-  for (const CatalogName& n : names) {
+  // The empty dictionary lacks every catalog word, whichever families add them.
+  int words = 0;
+  for (const auto& n : names) {
     if (n.word) expected.push_back(n.family + " " + n.name), ++words;
   }
   EXPECT_EQ(got, expected);
