@@ -11,6 +11,7 @@
 #include "support/scripted_component.h"
 #include "support/wait_until.h"
 #include "tasks/dispatch.h"
+#include "tasks/exchange/exchange.h"
 #include "tasks/family/family.h"
 #include "tasks/task_buttons.h"
 
@@ -291,8 +292,9 @@ TEST_F(Family, EscCloseAllPressesEscBeforeEachClickAndNothingWithoutADialog) {
   EscCloseAllRoutine(s);
   EXPECT_EQ(OutlineOf(1), (Outline{"Close", "Close", "key 27", "click 902,300", "Close", "key 27",
                                    "click 202,50", "Close"}));
-  // The list is the close list and the ranked map's close button: 36 names.
+  // The list is the exchanges' close templates and the ranked map's close button: 36 names.
   const std::string list = kCloseListWithMap;
+  EXPECT_EQ(list, std::string(kCloseTemplates) + "|叉号段位地图.bmp");
   EXPECT_EQ(std::count(list.begin(), list.end(), '|'), 35);
 }
 
