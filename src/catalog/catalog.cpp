@@ -7,14 +7,22 @@
 #include "tasks/arena/arena.h"
 #include "tasks/exchange/exchange.h"
 #include "tasks/family/family.h"
+#include "tasks/travel/dragonfly_travel.h"
 
 namespace orvane {
 
 std::vector<CatalogList> CatalogLists() {
   std::vector<CatalogList> lists;
   // One line per family, in the order the panel's subsystems are numbered.
-  for (auto family : {CommonLists(), LoginLists(), ArenaLists(), ExchangeLists(), FamilyLists()})
-    lists.insert(lists.end(), family.begin(), family.end());
+  const std::span<const CatalogList> families[] = {
+      CommonLists(),
+      LoginLists(),
+      TravelLists(),
+      ArenaLists(),
+      ExchangeLists(),
+      FamilyLists(),
+  };
+  for (auto family : families) lists.insert(lists.end(), family.begin(), family.end());
   return lists;
 }
 
