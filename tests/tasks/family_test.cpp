@@ -391,5 +391,173 @@ TEST_F(Family, ActivityChestClicksBesideTheChestAndSkipsAMissingOne) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The prosperity escort.
+
+class Escort : public Family {
+ protected:
+  World& w = dm.Window(1);
+  int talks = 0;            // clicks on the escort master
+  bool master_comes = true;  // the travel's confirm puts the character before him
+
+  // The dragonfly panel open with the royal city unselected and no coordinates typed; the travel's
+  // confirm puts the character before the escort master.
+  void SetUp() override {
+    Family::SetUp();
+    // A fault that keeps the escort waiting ends it in virtual time, failing the test, not hanging it.
+    dm.After(3'600'000, [this] { Stop(); });
+    w.SearchedWith("蜻蜓王城.bmp|蜻蜓王城白.bmp|逗号坐标.bmp|a11.bmp", "000000", 0.9)
+        .SearchedWith(kDragonflyConfirmList, "000000", 0.9);
+    w.Show("a11.bmp", 220, 110);
+    w.Show("蜻蜓王城白.bmp", 300, 150);
+    w.OnClickAt(300, 174, 300, 174, [](World& w) { w.Show("蜻蜓王城.bmp", 300, 174); });
+    w.OnText([](World& w, const std::string& text) {
+      if (text != "792,486") return;
+      w.Show("逗号坐标.bmp", 420, 360);
+      w.Show("蜻蜓确定.bmp", 500, 600);
+      w.Show("确定.bmp", 560, 600).UntilClicked();
+    });
+    w.OnClick("确定.bmp", [this](World& w) {
+      if (!w.Visible("蜻蜓确定.bmp")) return;
+      w.Hide("蜻蜓确定.bmp");
+      w.Hide("a11.bmp");
+      if (master_comes) w.Show("新区功能\\\\帮会繁荣度\\\\镖头1.bmp", 600, 300);
+    });
+    w.OnClick("新区功能\\\\帮会繁荣度\\\\镖头1.bmp", [this](World&) { ++talks; });
+  }
+
+  // Every page the master leads to, from the family-escort button to the reward's confirmation.
+  // With `arrives`, the cart arrives and the reward is there at the first hand-over.
+  void ShowTheWholeEscort(bool arrives = true) {
+    w.OnClick("新区功能\\\\帮会繁荣度\\\\镖头1.bmp",
+              [](World& w) { w.Show("新区功能\\\\帮会繁荣度\\\\家族运镖.bmp", 400, 400); });
+    w.OnClick("新区功能\\\\帮会繁荣度\\\\家族运镖.bmp", [](World& w) { w.ShowWord("无敌镖车", 400, 450); });
+    w.OnClick("无敌镖车", [](World& w) { w.Show("新区功能\\\\帮会繁荣度\\\\自动运镖.bmp", 700, 500); });
+    if (arrives) ArrivalAfterAutoEscort();
+  }
+  void ArrivalAfterAutoEscort() {
+    w.OnClick("新区功能\\\\帮会繁荣度\\\\自动运镖.bmp", [](World& w) { w.ShowWord("离开", 800, 300); });
+    w.OnClickAt(640, 400, 640, 400, [](World& w) { w.ShowWord("接受奖励", 560, 460); });
+    w.OnClick("接受奖励", [](World& w) { w.Show("确定.bmp", 610, 600).UntilClicked(); });
+  }
+
+  // The outline from the first search for the master on, and what came before it.
+  std::pair<Outline, Outline> TravelAndEscort() {
+    const Outline all = OutlineOf(1);
+    const auto master = std::find(all.begin(), all.end(), "master+");
+    return {Outline(all.begin(), master), Outline(master, all.end())};
+  }
+};
+
+TEST_F(Escort, FliesTakesAnInvincibleCartAndAcceptsTheReward) {
+  ShowTheWholeEscort();
+  form.组合框12.SelectText("拉繁荣度");
+  FamilyDispatcher(rt, 1);
+  const auto [travel, escort] = TravelAndEscort();
+  // The royal city's row 24 pixels below the plain entry, the coordinate box 210 below it, the
+  // coordinates typed, the travel confirmed.
+  const Outline travel_steps = {"click 300,174", "click 300,360", "type 792,486", "click 560,600"};
+  auto at = travel.begin();
+  for (const std::string& step : travel_steps) {
+    at = std::find(at, travel.end(), step);
+    EXPECT_NE(at, travel.end()) << step;
+  }
+  EXPECT_EQ(escort, (Outline{"master+", "click 600,300", "family escort+", "click 400,400",
+                             "invincible+", "click 400,450", "auto escort+", "click 700,500",
+                             "leave+", "click 800,300", "click 640,400", "reward+", "click 560,460",
+                             "Confirm", "click 610,600", "Confirm"}));
+  std::vector<std::string> statuses = TakeStatuses();
+  statuses.erase(statuses.begin(),
+                 std::find(statuses.begin(), statuses.end(), "镖头x：600镖头y:300"));
+  EXPECT_EQ(statuses, (std::vector<std::string>{
+                          "镖头x：600镖头y:300", "家族运镖x：400家族运镖y:400",
+                          "无敌运镖x：400无敌运镖y:450", "已经点击自动运镖", "已经退出接车功能",
+                          "车辆到达，准备交车", "离开x：800离开y:300", "准备接受奖励",
+                          "接受x：560接受y:460", kRewardAcceptedText}));
+}
+
+TEST_F(Escort, EachOfItsThreeMissesSendsItBackToTheMaster) {
+  // The family-escort button shows from the second talk on, the invincible cart from the third,
+  // the auto-escort button after the fourth.
+  w.OnClick("新区功能\\\\帮会繁荣度\\\\镖头1.bmp", [this](World& w) {
+    if (talks >= 2) w.Show("新区功能\\\\帮会繁荣度\\\\家族运镖.bmp", 400, 400).UntilClicked();
+  });
+  w.OnClick("新区功能\\\\帮会繁荣度\\\\家族运镖.bmp", [this](World& w) {
+    if (talks >= 3) w.ShowWord("无敌镖车", 400, 450).UntilClicked();
+  });
+  w.OnClick("无敌镖车", [this](World& w) {
+    if (talks >= 4) w.Show("新区功能\\\\帮会繁荣度\\\\自动运镖.bmp", 700, 500);
+  });
+  ArrivalAfterAutoEscort();
+  ProsperityEscortRoutine(s);
+  const Outline talk = {"master+", "click 600,300"};
+  const Outline family = {"family escort+", "click 400,400"};
+  const Outline cart = {"invincible+", "click 400,450"};
+  const auto [travel, escort] = TravelAndEscort();
+  const Outline expected_start = talk + Outline{"family escort-"} + talk + family +
+                                 Outline{"invincible-"} + talk + family + cart +
+                                 Outline{"auto escort-"} + talk + family + cart +
+                                 Outline{"auto escort+"};
+  ASSERT_GE(escort.size(), expected_start.size());
+  EXPECT_EQ(Outline(escort.begin(), escort.begin() + static_cast<long>(expected_start.size())),
+            expected_start);
+  EXPECT_EQ(talks, 4);
+  const auto statuses = TakeStatuses();
+  EXPECT_EQ(Count(statuses, kMissedInvincibleCartText), 2);
+  EXPECT_EQ(Status(1), kRewardAcceptedText);
+}
+
+// A stop ends a wait with no pause of its own at once: no click at a missed position, no text.
+TEST_F(Escort, AStopWhileWaitingForTheMasterEndsIt) {
+  master_comes = false;
+  int searches = 0;
+  w.OnSearch("新区功能\\\\帮会繁荣度\\\\镖头.bmp", [&](World&) {
+    if (++searches == 20) Stop();
+  });
+  ProsperityEscortRoutine(s);
+  const Outline all = OutlineOf(1);
+  const auto first = std::find(all.begin(), all.end(), "master-");
+  EXPECT_EQ(Outline(first, all.end()), Repeat(20, "master-"));
+  for (const std::string& status : TakeStatuses()) EXPECT_EQ(status.find("镖头"), std::string::npos);
+  // The wait has no pause of its own: one poll floor a pass.
+  EXPECT_GE(Count(dm.Lines(1), "Wait(" + std::to_string(rt.poll_interval_ms) + ")"), 19);
+}
+
+TEST_F(Escort, AStopWhileTheCartIsOnItsWayEndsIt) {
+  ShowTheWholeEscort(false);
+  int searches = 0;
+  w.OnSearch("离开", [&](World&) {
+    if (++searches == 20) Stop();
+  });
+  ProsperityEscortRoutine(s);
+  const Outline all = OutlineOf(1);
+  const auto first = std::find(all.begin(), all.end(), "leave-");
+  ASSERT_NE(first, all.begin());
+  EXPECT_EQ(*(first - 1), "click 700,500");
+  EXPECT_EQ(Outline(first, all.end()), Repeat(20, "leave-"));
+  EXPECT_EQ(Status(1), kAwaitingCartText);
+}
+
+TEST_F(Escort, AMissingRewardWaitsForTheCartAgain) {
+  // The first hand-over brings no reward: the escort waits, leaves the cart again, then accepts.
+  ShowTheWholeEscort(false);
+  w.OnClick("新区功能\\\\帮会繁荣度\\\\自动运镖.bmp", [](World& w) { w.ShowWord("离开", 800, 300); });
+  int handovers = 0;
+  w.OnClickAt(640, 400, 640, 400, [&](World& w) {
+    if (++handovers == 2) w.ShowWord("接受奖励", 560, 460);
+  });
+  w.OnClick("接受奖励", [](World& w) { w.Show("确定.bmp", 610, 600).UntilClicked(); });
+  ProsperityEscortRoutine(s);
+  const Outline all = OutlineOf(1);
+  const auto first = std::find(all.begin(), all.end(), "leave+");
+  const Outline leave = {"leave+", "click 800,300", "click 640,400"};
+  EXPECT_EQ(Outline(first, all.end()),
+            (leave + Outline{"reward-"} + leave +
+             Outline{"reward+", "click 560,460", "Confirm", "click 610,600", "Confirm"}));
+  const auto statuses = TakeStatuses();
+  EXPECT_EQ(Count(statuses, kAwaitingCartText), 1);
+  EXPECT_EQ(Status(1), kRewardAcceptedText);
+}
+
 }  // namespace
 }  // namespace orvane

@@ -39,6 +39,7 @@ namespace {
 const RoutineEntry kFamilyRoutines[] = {
     {"发家致富功能", NationalCartRoutine, nullptr},
     // "海妖AI打" has no routine: its worker ends at once, with no input and no status.
+    {"拉繁荣度", ProsperityEscortRoutine, nullptr},
 };
 
 }  // namespace
