@@ -13,6 +13,33 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
+TEST(FamilyEndToEnd, ProsperityEscortFromThePanelAcceptsTheRewardInBothRows) {
+  testing::PlanHarness harness(2, "family.scn");
+  const testing::PanelRun run = harness.Run(
+      "login 120\n"
+      "tick all\n"
+      "select 组合框12 拉繁荣度\n"
+      "press 按钮_功能1\n"
+      "wait rows 1,2 status \"已经点击接受奖励\" 120\n"
+      "wait workers 30\n"
+      "rows\n",
+      0.05);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  for (int slot : {1, 2}) {
+    const std::string record = run.Record(slot);
+    // The royal city's row and the coordinate box below the plain entry, the coordinates typed,
+    // then the escort's screens in order up to the reward's confirmation.
+    size_t at = 0;
+    for (const char* step : {"click 240 174\n", "click 240 360\n", "text coords 792,486\n",
+                             "screen city\n", "screen master_talk\n", "screen carts\n",
+                             "screen cart_taken\n", "screen escorting\n", "screen arrived\n",
+                             "screen reward\n", "screen reward_confirm\n"}) {
+      at = record.find(step, at);
+      ASSERT_NE(at, std::string::npos) << "slot " << slot << " lacks " << step << record;
+    }
+  }
+}
+
 TEST(FamilyEndToEnd, EndlessReviveClicksTheRevivalButtonsOfItsRowUntilStopAll) {
   testing::PlanHarness harness(2, "family.scn");
   // After 全部停止, key F1 pressed from the panel marks the record: no revive click may follow it.
