@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "plan_harness.h"
-#include "x11_harness.h"
 
 namespace orvane {
 namespace {
@@ -73,9 +72,3 @@ TEST(FamilyEndToEnd, EndlessReviveClicksTheRevivalButtonsOfItsRowUntilStopAll) {
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}
