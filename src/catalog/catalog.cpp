@@ -7,6 +7,7 @@
 #include "tasks/arena/arena.h"
 #include "tasks/exchange/exchange.h"
 #include "tasks/family/family.h"
+#include "tasks/group/group.h"
 #include "tasks/travel/dragonfly_travel.h"
 
 namespace orvane {
@@ -18,6 +19,7 @@ std::vector<CatalogList> CatalogLists() {
       CommonLists(),
       LoginLists(),
       TravelLists(),
+      GroupLists(),
       ArenaLists(),
       ExchangeLists(),
       FamilyLists(),
