@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "automation/game_steps.h"
@@ -54,7 +55,7 @@ class Family : public ::testing::Test, public testing::PanelFixture {
   testing::ScriptedComponent dm{clock};
   Slot s{rt, 1};
 
-  static constexpr int kSlots = 8;
+  static constexpr int kSlots = 9;
 
   void SetUp() override {
     AddRows(kSlots);
@@ -173,18 +174,23 @@ TEST_F(Family, TheFamilyItemWithoutARoutineEndsItsWorkersWithNoInput) {
 TEST_F(Family, BrotherhoodItemsRunTheirRoutinesAndWriteTheirClosingStatus) {
   const struct {
     const char* item;
-    bool stopped;        // the slot is stopped before the worker starts
-    Outline outline;     // what the worker did, icon and moves left out
-    const char* status;  // what the row shows once the worker has gone
+    bool stopped;                    // the slot is stopped before the worker starts
+    std::optional<Outline> outline;  // what the worker did, icon and moves left out
+    const char* status;              // what the row shows once the worker has gone
   } cases[] = {
-      {"日日惊喜宝箱30天", false, {"Close", "Close", "key 66", "bag chest-", "Close", "Close"}, "抽奖完成"},
+      // The exchange (with its own tests) ends on the stop request; its closing status follows.
+      {"换绑银", true, std::nullopt, "所有号兑换到最大上限"},
+      {"日日惊喜宝箱30天", false, Outline{"Close", "Close", "key 66", "bag chest-", "Close", "Close"},
+       "抽奖完成"},
       // The revive watch runs in the worker and ends on the stop request.
-      {"无限原地复活", true, {}, "打架结束了？"},
-      {"领奇遇宝箱开启", false, {"entry-", "Confirm", "Close", "Close", "Close"}, "打出日常y10"},
-      {"活跃120宝箱领取", false, {"tab-", "Confirm", "Close", "Close", "Close"}, "打出日常y10"},
-      {"兄弟会砍大臣", true, {"minister-"}, "未绑定"},
-      {"兄弟会砍家族车", true, {"family cart-"}, "未绑定"},
-      {"按ESC点叉号集合", false, {"Close"}, "未绑定"},
+      {"无限原地复活", true, Outline{}, "打架结束了？"},
+      {"领奇遇宝箱开启", false, Outline{"entry-", "Confirm", "Close", "Close", "Close"},
+       "打出日常y10"},
+      {"活跃120宝箱领取", false, Outline{"tab-", "Confirm", "Close", "Close", "Close"},
+       "打出日常y10"},
+      {"兄弟会砍大臣", true, Outline{"minister-"}, "未绑定"},
+      {"兄弟会砍家族车", true, Outline{"family cart-"}, "未绑定"},
+      {"按ESC点叉号集合", false, Outline{"Close"}, "未绑定"},
   };
   int slot = 0;
   for (const auto& c : cases) {
@@ -197,7 +203,7 @@ TEST_F(Family, BrotherhoodItemsRunTheirRoutinesAndWriteTheirClosingStatus) {
     std::erase_if(outline, [](const std::string& step) {
       return step == "icon+" || step == "click 650,12";
     });
-    EXPECT_EQ(outline, c.outline) << c.item;
+    if (c.outline) EXPECT_EQ(outline, *c.outline) << c.item;
     EXPECT_EQ(Status(slot), c.status) << c.item;
   }
 }

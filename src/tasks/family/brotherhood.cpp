@@ -192,6 +192,7 @@ void ActivityChestRoutine(const Slot& s) { ClaimDailyChest(s, {kActivitySteps, t
 namespace {
 
 const RoutineEntry kBrotherhoodRoutines[] = {
+    {"换绑银", BoundSilverExchange, "所有号兑换到最大上限"},
     {"日日惊喜宝箱30天", SurpriseChestRoutine, "抽奖完成"},
     {"无限原地复活", ReviveWatch, "打架结束了？"},  // in the worker itself, until stop
     {"领奇遇宝箱开启", AdventureChestRoutine, nullptr},
