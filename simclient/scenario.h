@@ -48,7 +48,7 @@ struct Action {
 };
 
 struct Handler {
-  enum Kind { kClick, kDoubleClick, kWheel, kKey, kText } kind = kClick;
+  enum Kind { kClick, kDoubleClick, kRightClick, kWheel, kKey, kText } kind = kClick;
   Rect rect;         // click, dclick, wheel
   std::string name;  // key name (Return, Escape …) or field (text)
   Condition when;

@@ -167,6 +167,12 @@ bool Session::DoubleClick(int x, int y) {
   return Click(x, y);
 }
 
+bool Session::RightClick(int x, int y) {
+  Record("rclick " + std::to_string(x) + " " + std::to_string(y));
+  return Fire([&](const Handler& h) { return h.kind == Handler::kRightClick && h.rect.Contains(x, y); }, x,
+              y);
+}
+
 bool Session::WheelDown(int x, int y) {
   Record("wheel " + std::to_string(x) + " " + std::to_string(y));
   return Fire([&](const Handler& h) { return h.kind == Handler::kWheel && h.rect.Contains(x, y); }, x, y);
@@ -191,7 +197,8 @@ bool Session::Type(const std::string& text) {
   const Element* field = focus_.empty() ? nullptr : FindElement(Element::kField, focus_);
   if (!field) {
     Record("text (no field) " + std::to_string(text.size()) + " bytes");
-    return false;
+    // Outside a field a letter or digit is a key of its own (keys M, F, 1 … in the game).
+    return Fire([&](const Handler& h) { return h.kind == Handler::kKey && h.name == text; }, 0, 0);
   }
   std::string& value = fields_[focus_];
   size_t characters = 0;

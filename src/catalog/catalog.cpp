@@ -8,6 +8,7 @@
 #include "tasks/exchange/exchange.h"
 #include "tasks/family/family.h"
 #include "tasks/group/group.h"
+#include "tasks/territory/territory.h"
 #include "tasks/travel/dragonfly_travel.h"
 
 namespace orvane {
@@ -18,6 +19,7 @@ std::vector<CatalogList> CatalogLists() {
   const std::span<const CatalogList> families[] = {
       CommonLists(),
       LoginLists(),
+      TerritoryLists(),
       TravelLists(),
       GroupLists(),
       ArenaLists(),
@@ -30,11 +32,17 @@ std::vector<CatalogList> CatalogLists() {
 
 std::string TemplatePath(const std::string& name) {
   std::string path;
+  // Trailing dots and blanks of each part are dropped, as the component resolves names.
+  auto end_part = [&path] {
+    while (!path.empty() && (path.back() == '.' || path.back() == ' ')) path.pop_back();
+  };
   for (char c : name) {
     const bool separator = c == '\\' || c == '/';
+    if (separator) end_part();
     if (separator && (path.empty() || path.back() == '/')) continue;
     path += separator ? '/' : c;
   }
+  end_part();
   return path;
 }
 
@@ -47,8 +55,9 @@ std::vector<CatalogName> CatalogNames() {
     for (;;) {
       const auto bar = text.find('|', start);
       const std::string name = text.substr(start, bar - start);
-      if (!name.empty() && seen.insert({list.words, name}).second) {
-        names.push_back({list.family, name, list.words ? name : TemplatePath(name), list.words});
+      const std::string path = list.words ? name : TemplatePath(name);
+      if (!name.empty() && seen.insert({list.words, path}).second) {
+        names.push_back({list.family, name, path, list.words});
       }
       if (bar == std::string::npos) break;
       start = bar + 1;

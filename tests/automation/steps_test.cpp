@@ -232,6 +232,8 @@ TEST(Catalog, NamesEveryTemplateOnceWithFoldersAsPaths) {
   EXPECT_EQ(daily, 1);
   EXPECT_EQ(empty, 0);
   EXPECT_EQ(TemplatePath("a\\\\b//c\\d.bmp"), "a/b/c/d.bmp");
+  // A name written with a trailing full stop is the file without it.
+  EXPECT_EQ(TemplatePath("大将脑袋2.bmp."), "大将脑袋2.bmp");
 }
 
 }  // namespace

@@ -78,6 +78,13 @@ PlanHarness::PlanHarness(int accounts, std::string scenario)
   // The panel's settings files: the account file and the game client (the simulated launcher).
   std::ofstream(dir_ / "账密.ini", std::ios::binary) << (dir_ / "accounts.txt").string();
   std::ofstream(dir_ / "游戏.ini", std::ios::binary) << ORVANE_SIM_LAUNCHER;
+  // The panel loads the component built beside it, whatever another build registered for the user.
+  {
+    std::ofstream(dir_ / "components", std::ios::binary)
+        << "dm.dmsoft=" << (fs::path(ORVANE_PROGRAM).parent_path() / "dm.dll").string() << "\n";
+    fs::permissions(dir_ / "components", fs::perms::owner_read | fs::perms::owner_write);
+    ::setenv("ORVANE_REGISTRY", (dir_ / "components").c_str(), 1);
+  }
   // The clients are started by the launcher the panel starts: they inherit these.
   ::setenv("ORVANE_SIM_TEMPLATES", (dir_ / "pictures").c_str(), 1);
   ::setenv("ORVANE_SIM_ACCOUNTS", (dir_ / "sim_accounts.txt").c_str(), 1);

@@ -84,9 +84,15 @@ TEST_F(StartLoop, EachCheckedRowIsMarkedOnceJustBeforeItsWorkerStarts) {
     for (int r = 1; r <= 3; ++r) form.超级列表框1.SetStatus(r, "未绑定");
     Press(c.button);
     EXPECT_EQ(WindowThreadWaits(), c.waits) << c.button;
-    const int64_t row3_at = c.waits[0] + (c.waits.size() == 5 ? c.waits[1] + c.waits[2] : c.waits[1]);
-    const std::vector<StatusWrite> expected = {{1, c.text, start_}, {3, c.text, start_ + uint64_t(row3_at)}};
-    EXPECT_EQ(Writes(), expected) << c.button;
+    // Row 1 marked at the press, row 3 after the waits of rows 1 and 2 (the workers' own waits,
+    // on the same virtual clock, may come between them).
+    const std::vector<StatusWrite> writes = Writes();
+    ASSERT_EQ(writes.size(), 2u) << c.button;
+    EXPECT_EQ(std::pair(writes[0].row, writes[0].text), std::pair(1, std::string(c.text)));
+    EXPECT_EQ(writes[0].at, start_);
+    EXPECT_EQ(std::pair(writes[1].row, writes[1].text), std::pair(3, std::string(c.text)));
+    const int64_t row3_after = c.waits[0] + (c.waits.size() == 5 ? c.waits[1] + c.waits[2] : c.waits[1]);
+    EXPECT_GE(writes[1].at, start_ + uint64_t(row3_after)) << c.button;
     EXPECT_EQ(Status(2), "未绑定");
     EXPECT_EQ(rt.tables.SlotStatus.Get(1), c.text);
     EXPECT_EQ(rt.tables.SlotStatus.Get(3), c.text);

@@ -43,6 +43,25 @@ TEST(Session, FieldsTakeTypedTextBackspaceAndALimit) {
   EXPECT_FALSE(FieldShown(v, "account")->focused);
 }
 
+TEST(Session, RightClicksAndLetterKeysOutsideFieldsReachTheirHandlers) {
+  std::string error;
+  const auto scenario = Scenario::Parse(
+      "start a\nscreen a\nrclick 10 10 20 20 : set menu\nkey m : set map\n"
+      "field f 50 50 90 60\nclick 50 50 90 60 : focus f\n",
+      "t.scn", error);
+  ASSERT_TRUE(scenario) << error;
+  Session s(*scenario, {});
+  s.Click(15, 15);
+  EXPECT_FALSE(s.Flag("menu"));
+  s.RightClick(15, 15);
+  EXPECT_TRUE(s.Flag("menu"));
+  s.Type("m");
+  EXPECT_TRUE(s.Flag("map"));
+  s.Click(60, 55);
+  s.Type("m");  // into the field now
+  EXPECT_EQ(s.FieldText("f"), "m");
+}
+
 TEST(Session, KeypadShowsOnlyWhileThePasswordFieldHasFocus) {
   Session s(LoginScenario(), {});
   const std::pair<int, int> clicks[] = {{882, 304}, {861, 278}, {882, 304}, {100, 100}};

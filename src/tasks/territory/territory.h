@@ -1,0 +1,65 @@
+// Territory battle (button 枪王, selector 组合框3): reach the royal city's secret chamber, walk to the
+// totem or the general, fight the general, occupy the totem, leave the chamber.
+#pragma once
+
+#include <span>
+
+#include "automation/catalog_list.h"
+#include "automation/slot.h"
+
+namespace orvane {
+
+// Template lists, exactly as they are passed to the component.
+inline constexpr const char* kPositionCheckList = "皇宫地毯.bmp|皇宫地毯2.bmp|王城密室.bmp";
+inline constexpr const char* kCarpetList = "皇宫地毯.bmp|皇宫地毯2.bmp";
+inline constexpr const char* kTeleporterPortrait = "密室传送者头像.bmp";
+inline constexpr const char* kChamberName = "王城密室.bmp";
+inline constexpr const char* kFirstSkillList =
+    "孤光残影.bmp|孤光残影1.bmp|孤光残影2.bmp|孤光残影4.bmp|孤光残影5.bmp";
+// Also the test whether invincibility is ready.
+inline constexpr const char* kSecondSkillList =
+    "占无敌.bmp|占无敌1.bmp|占无敌2.bmp|无敌2.bmp|无敌3.bmp|占无敌alt.bmp|占无敌ctl.bmp";
+inline constexpr const char* kInvincibleBuffList =
+    "无敌.bmp|无敌1.bmp|无敌2.bmp|占无敌3.bmp|召唤小无敌.bmp|召唤小无敌1.bmp|召唤大无敌.bmp";
+inline constexpr const char* kInPlaceReviveList = "帮会原地.bmp|帮会原地1.bmp";
+inline constexpr const char* kTotemPrompt = "双击图腾.bmp";
+inline constexpr const char* kNameLabel = "帮会f名字.bmp";
+inline constexpr const char* kTotemWindow = "图腾双击.bmp";
+inline constexpr const char* kOccupationBar = "占领中.bmp";
+// The walk's list names "大将头像.bmp" twice; the attack's has no "大将脑袋4.bmp" and keeps the
+// trailing full stop of "大将脑袋2.bmp." (the name resolves to "大将脑袋2.bmp").
+inline constexpr const char* kGeneralWalkList =
+    "大将头像.bmp|大将.bmp|大将头像.bmp|大将1.bmp|大将3.bmp|大将4.bmp|大将5.bmp|大将6.bmp|大将脑袋.bmp|"
+    "大将脑袋1.bmp|大将脑袋2.bmp|大将脑袋3.bmp|大将脑袋4.bmp|大将脑袋5.bmp";
+inline constexpr const char* kGeneralAttackList =
+    "大将头像.bmp|大将.bmp|大将1.bmp|大将3.bmp|大将4.bmp|大将5.bmp|大将6.bmp|大将脑袋.bmp|"
+    "大将脑袋1.bmp|大将脑袋2.bmp.|大将脑袋3.bmp|大将脑袋5.bmp";
+
+// The lists above, for the catalog.
+std::span<const CatalogList> TerritoryLists();
+
+// Each account walks to its own spot near the totem by a click on the big map.
+void WalkToTotem(const Slot& s);
+void LeaveSecretChamber(const Slot& s);
+// From the royal city into the secret chamber ("进密室"); returns on stop too.
+void EnterSecretChamber(const Slot& s);
+
+// One pass of the occupation. `companions_started` lives as long as the worker: the first pass
+// starts the revive and skill threads, later ones none.
+void OccupyTotem(const Slot& s, bool& companions_started);
+
+// Casts the invincibility skills until the slot is stopped.
+void InvincibleSkillLoop(const Slot& s);
+// One pass of that loop (no repeat); true when a skill was cast.
+bool InvincibleSkillPass(const Slot& s);
+// Attacks while an invincibility buff shows.
+void InvincibleBuffWatch(const Slot& s);
+// Thread entries started beside the worker (their handles go into TaskThreads).
+void SkillThread(const Slot& s);
+void ReviveThread(const Slot& s);
+
+void WalkToGeneral(const Slot& s);
+// One pass of the attack on the general.
+void StrikeGeneral(const Slot& s);
+
+}  // namespace orvane

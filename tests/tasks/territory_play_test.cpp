@@ -1,0 +1,143 @@
+// The territory routines against the simulated client's territory scenario, headless: the client's
+// session painted on demand and searched by our engine, input straight to the session, virtual time.
+// What the routines expect to see and do, the scenario must show and answer.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+
+#include "automation/instance.h"
+#include "engine/engine_object.h"
+#include "sim_test_support.h"
+#include "support/panel_fixture.h"
+#include "tasks/dispatch.h"
+#include "tasks/territory/territory.h"
+#include "virtual_client.h"
+
+namespace orvane {
+namespace {
+
+using testing::ArtFolder;
+
+const sim::Scenario& TerritoryScenario() {
+  static const sim::Scenario scenario = [] {
+    std::string error;
+    auto s = sim::Scenario::Load(ORVANE_SIM_SCENARIO_DIR "/territory.scn", error);
+    if (!s) throw std::runtime_error(error);
+    return *s;
+  }();
+  return scenario;
+}
+
+// Slot `slot` of a panel playing against one fresh client that starts on `screen`.
+class ClientPlay : public testing::PanelFixture {
+ public:
+  ClientPlay(int slot, const std::string& screen) : slot_(slot) {
+    std::string error;
+    auto art = sim::Artwork::Load(TerritoryScenario(), ArtFolder(), error);
+    if (!art) throw std::runtime_error(error);
+    art_ = std::make_unique<sim::Artwork>(std::move(*art));
+    recorder_ = std::make_unique<sim::Recorder>(folder_ / "record.txt");
+    session_ = std::make_unique<sim::Session>(TerritoryScenario(), sim::Accounts{}, recorder_.get());
+    session_->Goto(screen);
+    AddRows(slot);
+    auto object =
+        std::make_unique<engine::EngineObject>(std::make_unique<testing::VirtualClient>(*session_, *art_));
+    object->SetPath(ArtFolder());
+    rt.tables.SlotAutomation.Set(slot, std::make_shared<AutomationInstance>(std::move(object)));
+    for (int i = 1; i <= slot; ++i) rt.tables.SlotWindows.Append(0x5000 + i);
+  }
+  // Stops the slot once `ms` of virtual time have passed.
+  void StopAfter(int64_t ms) {
+    const uint64_t at = clock.Now() + uint64_t(ms);
+    clock.OnWait([this, at](const testing::WaitRecord&) {
+      if (clock.Now() >= at) rt.tables.SlotStatus.Set(slot_, kStopText);
+    });
+  }
+  Slot slot() { return Slot(rt, slot_); }
+  sim::Session& client() { return *session_; }
+  std::string Record() {
+    std::ifstream in(folder_ / "record.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  bool Recorded(const std::string& line) { return Record().find(line + "\n") != std::string::npos; }
+
+ private:
+  const int slot_;
+  testing::TempFolder folder_{"orvane-territory-play"};
+  std::unique_ptr<sim::Artwork> art_;
+  std::unique_ptr<sim::Recorder> recorder_;
+  std::unique_ptr<sim::Session> session_;
+};
+
+TEST(TerritoryPlay, ToTheTotemFliesEntersTheChamberAndWalksToTheSlotsSpot) {
+  const struct {
+    int slot;
+    const char* spot;
+  } cases[] = {{1, "click 402 362"}, {2, "click 404 285"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slot);
+    ClientPlay p(c.slot, "game");
+    p.StopAfter(600'000);  // a walk that never arrives fails rather than hangs
+    p.form.组合框3.SelectText("到图腾");
+    TerritoryDispatcher(p.rt, c.slot);
+    EXPECT_EQ(p.client().screen(), "chamber") << p.Record();
+    EXPECT_EQ(p.Status(c.slot), "进密室");
+    EXPECT_TRUE(p.Recorded("rclick 300 720"));           // the dragonfly item
+    EXPECT_TRUE(p.Recorded("text coords 471,469"));      // the coordinates typed
+    EXPECT_TRUE(p.Recorded("click 597 371"));            // the map walk to the palace
+    EXPECT_TRUE(p.Recorded(c.spot)) << p.Record();       // the slot's own spot
+    EXPECT_FALSE(p.client().Flag("map_open"));           // the map closed again
+  }
+}
+
+TEST(TerritoryPlay, ToTheGeneralWalksStrikesAndSeesTheFall) {
+  ClientPlay p(1, "chamber");
+  p.StopAfter(300'000);
+  p.form.组合框3.SelectText("到大将");
+  TerritoryDispatcher(p.rt, 1);
+  EXPECT_TRUE(p.Recorded("click 737 493"));   // the general's map point
+  EXPECT_TRUE(p.Recorded("rclick 800 450"));  // the general, found
+  EXPECT_TRUE(p.Recorded("dclick 800 450"));  // attacked
+  EXPECT_TRUE(p.client().Flag("skill_used"));
+  EXPECT_EQ(p.Status(1), "点大将");
+}
+
+TEST(TerritoryPlay, OccupationClicksThePromptUntilTheBarShows) {
+  for (const bool reviving : {false, true}) {
+    ClientPlay p(1, "chamber");
+    p.form.选择框4.SetChecked(reviving);
+    bool companions_started = true;  // the worker alone
+    OccupyTotem(p.slot(), companions_started);
+    EXPECT_TRUE(p.client().Flag("occupied")) << reviving;
+    EXPECT_TRUE(p.Recorded("click 640 337")) << p.Record();
+    EXPECT_EQ(p.Status(1), "占领中");
+  }
+}
+
+TEST(TerritoryPlay, OccupationThroughTheTotemWindow) {
+  ClientPlay p(1, "chamber");
+  p.client().SetFlag("occupied");  // no prompt: key F, the name label, the window
+  bool companions_started = true;
+  p.form.选择框4.SetChecked(true);
+  p.StopAfter(60'000);
+  OccupyTotem(p.slot(), companions_started);
+  EXPECT_TRUE(p.client().Flag("totem_window")) << p.Record();
+  EXPECT_TRUE(p.Recorded("click 755 363")) << p.Record();
+}
+
+TEST(TerritoryPlay, LeavingTheChamberClicksTheExitOnTheMap) {
+  ClientPlay p(1, "chamber");
+  p.form.组合框3.SelectText("出密室");
+  TerritoryDispatcher(p.rt, 1);
+  EXPECT_TRUE(p.Recorded("click 152 306"));
+  EXPECT_FALSE(p.client().Flag("map_open"));
+  EXPECT_EQ(p.Status(1), "出密室中...");
+}
+
+}  // namespace
+}  // namespace orvane
