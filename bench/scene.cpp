@@ -117,6 +117,19 @@ std::vector<NamedPicture> CartList() {
   return out;
 }
 
+std::vector<NamedPicture> QuestLine() {
+  Random r{64};
+  engine::Image img(64, 14);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) img.At(x, y) = Shade(0x1A1410, r.Below(9) - 4);
+  for (int k = 0; k < 40; ++k) {  // strokes of glyphs, two rows of text tall
+    int x = 2 + r.Below(60), y = 2 + r.Below(10);
+    const int len = 2 + r.Below(5), across = r.Below(2);
+    for (int i = 0; i < len && x < 62 && y < 12; ++i, across ? ++x : ++y) img.At(x, y) = 0xF0D060;
+  }
+  return {{"任务线.bmp", img}};
+}
+
 void Plant(engine::Image& screen, const engine::Image& picture, int x, int y) {
   for (int j = 0; j < picture.height; ++j)
     for (int i = 0; i < picture.width; ++i) screen.At(x + i, y + j) = picture.At(i, j);

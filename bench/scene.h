@@ -22,6 +22,10 @@ std::vector<NamedPicture> CloseList();
 // The 9-name cart list (an empty first name, then 8 pictures in the folder 国家车).
 std::vector<NamedPicture> CartList();
 
+// A quest-tracker line as the quest routines search it: 64x14, a dark shaded strip with bright
+// glyph strokes, written as the one-name list "任务线.bmp".
+std::vector<NamedPicture> QuestLine();
+
 // Copies `picture` into `screen` with its top-left corner at (x, y).
 void Plant(engine::Image& screen, const engine::Image& picture, int x, int y);
 

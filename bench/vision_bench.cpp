@@ -38,7 +38,7 @@ struct World {
   engine::Image close_hit;    // the close list's last picture near the bottom right
   engine::Image cart_hit;     // the last cart picture near the bottom right
   engine::Image text_screen;  // the word drawn near the bottom right of the text region
-  std::vector<NamedPicture> close, cart;
+  std::vector<NamedPicture> close, cart, quest;
   std::shared_ptr<const vision::Dictionary> dict;
   vision::Glyph word;
 };
@@ -51,8 +51,10 @@ World& TheWorld() {
     w->screen = BusyScreen();
     w->close = CloseList();
     w->cart = CartList();
+    w->quest = QuestLine();
     WritePictures(w->folder, w->close);
     WritePictures(w->folder, w->cart);
+    WritePictures(w->folder, w->quest);
     w->close_hit = w->screen;
     const auto& last = w->close.back().image;
     Plant(w->close_hit, last, 1272 - last.width - 6, 795 - last.height - 5);
@@ -95,31 +97,35 @@ struct Region {
 constexpr Region kCloseRegion{3, 0, 1270, 796};   // 3,-10,1272,795
 constexpr Region kCartRegion{183, 125, 1097, 675};  // 183,125,1280,800
 constexpr Region kTextRegion{547, 260, 178, 156};
+constexpr Region kQuestRegion{100, 100, 1095, 579};  // 100,100,1195,679
+constexpr Region kWordRegion{300, 420, 180, 160};
 
 struct PicCase {
   const char* name;
   engine::Image World::*screen;
-  bool cart;
+  std::vector<NamedPicture> World::*list;
+  Region region;
   const char* delta;
   double sim;
   const char* expected;
 };
 
 const PicCase kPicCases[] = {
-    {"close_miss_000000", &World::screen, false, "000000", 0.9, kNotFound},
-    {"close_hit_000000", &World::close_hit, false, "000000", 0.9, "35|1226|760"},
-    {"close_miss_505050", &World::screen, false, "505050", 0.9, kNotFound},
+    {"close_miss_000000", &World::screen, &World::close, kCloseRegion, "000000", 0.9, kNotFound},
+    {"close_hit_000000", &World::close_hit, &World::close, kCloseRegion, "000000", 0.9, "35|1226|760"},
+    {"close_miss_505050", &World::screen, &World::close, kCloseRegion, "505050", 0.9, kNotFound},
     // At this tolerance a smaller cross of the list already matches inside the planted one.
-    {"close_hit_505050", &World::close_hit, false, "505050", 0.9, "26|1231|760"},
-    {"cart_miss_000000_0.3", &World::screen, true, "000000", 0.3, kNotFound},
-    {"cart_hit_000000_0.3", &World::cart_hit, true, "000000", 0.3, "8|1230|766"},
+    {"close_hit_505050", &World::close_hit, &World::close, kCloseRegion, "505050", 0.9, "26|1231|760"},
+    {"cart_miss_000000_0.3", &World::screen, &World::cart, kCartRegion, "000000", 0.3, kNotFound},
+    {"cart_hit_000000_0.3", &World::cart_hit, &World::cart, kCartRegion, "000000", 0.3, "8|1230|766"},
+    {"quest_line_505050", &World::screen, &World::quest, kQuestRegion, "505050", 0.9, kNotFound},
 };
 
 void Ours(benchmark::State& state, const PicCase& c) {
   World& w = TheWorld();
-  const Region r = c.cart ? kCartRegion : kCloseRegion;
+  const Region r = c.region;
   const engine::ImageView view = (w.*c.screen).Crop(r.x, r.y, r.w, r.h);
-  const std::string names = JoinNames(c.cart ? w.cart : w.close);
+  const std::string names = JoinNames(w.*c.list);
   std::string result;
   for (auto _ : state) {
     result = vision::FindPic(view, r.x, r.y, w.folder, names, c.delta, c.sim, 0);
@@ -132,11 +138,11 @@ void Ours(benchmark::State& state, const PicCase& c) {
 void OursWith(benchmark::State& state, const PicCase& c, vision::Isa isa) {
   World& w = TheWorld();
   if (!vision::IsaAvailable(isa)) return state.SkipWithError("not on this processor");
-  const Region r = c.cart ? kCartRegion : kCloseRegion;
+  const Region r = c.region;
   const engine::ImageView view = (w.*c.screen).Crop(r.x, r.y, r.w, r.h);
   std::vector<std::shared_ptr<const vision::Template>> held;
   std::vector<const vision::Template*> list;
-  for (const auto& p : c.cart ? w.cart : w.close) {
+  for (const auto& p : w.*c.list) {
     held.push_back(vision::GetTemplate(w.folder, p.name));
     list.push_back(held.back().get());
   }
@@ -145,15 +151,29 @@ void OursWith(benchmark::State& state, const PicCase& c, vision::Isa isa) {
   for (auto _ : state) benchmark::DoNotOptimize(vision::SearchTemplates(view, list, tol, c.sim, 0, isa));
 }
 
-void OursText(benchmark::State& state) {
+struct TextCase {
+  const char* name;
+  engine::Image World::*screen;
+  Region region;
+  const char* word;
+  const char* expected;
+};
+
+const TextCase kTextCases[] = {
+    {"findstr_4chars", &World::text_screen, kTextRegion, "角色选择", "0|665|396"},
+    {"findstr_word_180x160", &World::screen, kWordRegion, "确定", kNotFound},
+};
+
+void OursText(benchmark::State& state, const TextCase& c) {
   World& w = TheWorld();
-  const engine::ImageView view = w.text_screen.Crop(kTextRegion.x, kTextRegion.y, kTextRegion.w, kTextRegion.h);
+  const Region r = c.region;
+  const engine::ImageView view = (w.*c.screen).Crop(r.x, r.y, r.w, r.h);
   std::string result;
   for (auto _ : state) {
-    result = vision::FindStr(view, kTextRegion.x, kTextRegion.y, *w.dict, "角色选择", "ffc800-303030", 0.9);
+    result = vision::FindStr(view, r.x, r.y, *w.dict, c.word, "ffc800-303030", 0.9);
     benchmark::DoNotOptimize(result);
   }
-  if (result != "0|665|396") state.SkipWithError(("found " + result).c_str());
+  if (result != c.expected) state.SkipWithError(("found " + result).c_str());
 }
 
 #ifdef ORVANE_BENCH_OPENCV
@@ -182,10 +202,10 @@ bool FirstPlace(const cv::Mat& scores, float threshold, bool below, int& x, int&
 void Peer(benchmark::State& state, const PicCase& c) {
   cv::setNumThreads(1);
   World& w = TheWorld();
-  const Region r = c.cart ? kCartRegion : kCloseRegion;
+  const Region r = c.region;
   const engine::ImageView view = (w.*c.screen).Crop(r.x, r.y, r.w, r.h);
   std::vector<cv::Mat> templates;
-  for (const auto& p : c.cart ? w.cart : w.close)
+  for (const auto& p : w.*c.list)
     templates.push_back(p.name.empty() ? cv::Mat() : ToBgr(p.image.View()));
   std::string result;
   cv::Mat scores;
@@ -206,13 +226,15 @@ void Peer(benchmark::State& state, const PicCase& c) {
   state.SetLabel(result == c.expected ? "same result" : "found " + result);
 }
 
-void PeerText(benchmark::State& state) {
+void PeerText(benchmark::State& state, const TextCase& c) {
   cv::setNumThreads(1);
   World& w = TheWorld();
-  const engine::ImageView view = w.text_screen.Crop(kTextRegion.x, kTextRegion.y, kTextRegion.w, kTextRegion.h);
-  cv::Mat word(w.word.height, w.word.width, CV_8UC1);
+  const Region r = c.region;
+  const engine::ImageView view = (w.*c.screen).Crop(r.x, r.y, r.w, r.h);
+  const vision::Glyph glyph = w.dict->Forms(c.word).back();
+  cv::Mat word(glyph.height, glyph.width, CV_8UC1);
   for (int y = 0; y < word.rows; ++y)
-    for (int x = 0; x < word.cols; ++x) word.at<uint8_t>(y, x) = w.word.Ink(x, y) ? 255 : 0;
+    for (int x = 0; x < word.cols; ++x) word.at<uint8_t>(y, x) = glyph.Ink(x, y) ? 255 : 0;
   const int m = vision::AllowedMismatches(word.rows * word.cols, 0.9);
   std::string result;
   cv::Mat ink, scores;
@@ -223,11 +245,11 @@ void PeerText(benchmark::State& state) {
     cv::matchTemplate(ink, word, scores, cv::TM_SQDIFF);
     int x, y;
     result = FirstPlace(scores, float(255.0 * 255.0 * (m + 0.5)), true, x, y)
-                 ? "0|" + std::to_string(x + kTextRegion.x) + "|" + std::to_string(y + kTextRegion.y)
+                 ? "0|" + std::to_string(x + r.x) + "|" + std::to_string(y + r.y)
                  : kNotFound;
     benchmark::DoNotOptimize(result);
   }
-  state.SetLabel(result == "0|665|396" ? "same result" : "found " + result);
+  state.SetLabel(result == c.expected ? "same result" : "found " + result);
 }
 
 #endif
@@ -240,20 +262,24 @@ int Register() {
         ->UseRealTime()
         ->MinTime(2.0);
   }
-  benchmark::RegisterBenchmark("ours/findstr_4chars", OursText)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->MinTime(2.0);
+  for (const TextCase& c : kTextCases)
+    benchmark::RegisterBenchmark((std::string("ours/") + c.name).c_str(), [&c](benchmark::State& s) { OursText(s, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(2.0);
 #ifdef ORVANE_BENCH_OPENCV
   for (const PicCase& c : kPicCases)
     benchmark::RegisterBenchmark((std::string("opencv/") + c.name).c_str(), [&c](benchmark::State& s) { Peer(s, c); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);
-  benchmark::RegisterBenchmark("opencv/findstr_4chars", PeerText)->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (const TextCase& c : kTextCases)
+    benchmark::RegisterBenchmark((std::string("opencv/") + c.name).c_str(), [&c](benchmark::State& s) { PeerText(s, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 #endif
   for (const PicCase& c : kPicCases) {
-    if (std::string(c.name).find("miss") == std::string::npos) continue;
+    if (std::string(c.name).find("hit") != std::string::npos) continue;
     for (auto isa : {vision::Isa::kPortable, vision::Isa::kAvx2, vision::Isa::kAvx512})
       benchmark::RegisterBenchmark((std::string("isa-") + vision::IsaName(isa) + "/" + c.name).c_str(),
                                    [&c, isa](benchmark::State& s) { OursWith(s, c, isa); })

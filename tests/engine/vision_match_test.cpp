@@ -20,8 +20,9 @@ std::optional<Hit> Reference(const engine::ImageView& img, const std::vector<con
     for (int k = 0; k < pw * ph; ++k) {
       int x = k % pw, y = k / pw;
       if (direction == 3) x = pw - 1 - x, y = ph - 1 - y;
-      int matching = 0;
-      for (int ty = 0; ty < t->height(); ++ty)
+      int matching = 0, differing = 0;
+      const int allowed = AllowedMismatches(t->pixels(), sim);
+      for (int ty = 0; ty < t->height() && differing <= allowed; ++ty)
         for (int tx = 0; tx < t->width(); ++tx) {
           uint32_t a = img.At(x + tx, y + ty), b = t->image().At(tx, ty);
           bool ok = true;
@@ -29,6 +30,7 @@ std::optional<Hit> Reference(const engine::ImageView& img, const std::vector<con
             ok = ok && std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) <=
                            int(tol >> shift & 0xFF);
           matching += ok;
+          differing += !ok;
         }
       if (matching >= t->pixels() - AllowedMismatches(t->pixels(), sim)) return Hit{int(i), {x, y}};
     }
@@ -184,6 +186,145 @@ TEST(MatchTest, FastSearchEqualsTheDefinitionOnGeneratedCases) {
   // The cases must exercise both outcomes.
   EXPECT_GT(hits, cases / 5);
   EXPECT_LT(hits, cases * 4 / 5);
+}
+
+// A screen of shaded panels and lists of up to eight few-colour pictures (a face, a border and a
+// cross, as buttons are), some planted with every pixel moved within the tolerance and then spoiled
+// in about the allowed number of pixels. The lists hold more colours than the search groups, so
+// some colours stay out of every group, and the pictures' colours are common on the screen.
+Generated GenerateButtons(uint32_t seed, Tolerance tol, double sim) {
+  std::mt19937 rng(seed);
+  Generated g;
+  const int w = 30 + int(rng() % 71), h = 20 + int(rng() % 51);
+  auto colour = [&] { return uint32_t(rng() & 0xFFFFFF); };
+  // Each channel moved by up to `spread` (clamped), or by up to the tolerance's channel.
+  auto shift = [&](uint32_t c, int spread, bool within_tol) {
+    uint32_t out = 0;
+    for (int s : {0, 8, 16}) {
+      const int d = within_tol ? int(tol >> s & 0xFF) : spread;
+      const int v = int(c >> s & 0xFF) + int(rng() % uint32_t(2 * d + 1)) - d;
+      out |= uint32_t(std::clamp(v, 0, 255)) << s;
+    }
+    return out;
+  };
+  g.screen = engine::Image(w, h);
+  const uint32_t ground = colour();
+  for (auto& p : g.screen.pixels) p = shift(ground, 12, false);
+  const int panels = 4 + int(rng() % 10);
+  for (int k = 0; k < panels; ++k) {
+    const int pw = 4 + int(rng() % 40), ph = 4 + int(rng() % 30);
+    const int x0 = int(rng() % uint32_t(w)), y0 = int(rng() % uint32_t(h));
+    const uint32_t base = colour();
+    for (int y = y0; y < std::min(h, y0 + ph); ++y)
+      for (int x = x0; x < std::min(w, x0 + pw); ++x) g.screen.At(x, y) = shift(base, 6, false);
+  }
+  const int count = 1 + int(rng() % 8);
+  for (int i = 0; i < count; ++i) {
+    if (rng() % 8 == 0) {
+      g.list.push_back(nullptr);
+      continue;
+    }
+    const int tw = std::min(w, 3 + int(rng() % 18)), th = std::min(h, 3 + int(rng() % 14));
+    // Faces from the screen's own colours half of the time, so the colour counts do not decide.
+    const uint32_t face = rng() % 2 ? g.screen.At(int(rng() % uint32_t(w)), int(rng() % uint32_t(h))) & 0xFFFFFF
+                                    : colour();
+    const uint32_t border = rng() % 2 ? face ^ 0xFF00FF : colour(), cross = face ^ 0xFFFFFF;
+    const int spread = rng() % 2 ? 3 : 30;
+    engine::Image t(tw, th);
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x)
+        t.At(x, y) = x == 0 || y == 0 || x == tw - 1 || y == th - 1 ? border : shift(face, spread, false);
+    for (int k = 0; k < std::min(tw, th); ++k) t.At(k * tw / std::min(tw, th), k) = cross;
+    const int mode = int(rng() % 8);  // 0 to 5 not planted, 6 planted, 7 planted and spoiled
+    if (mode >= 6) {
+      const int px = rng() % 3 == 0 ? 0 : rng() % 2 ? w - tw : int(rng() % uint32_t(w - tw + 1));
+      const int py = rng() % 3 == 0 ? 0 : rng() % 2 ? h - th : int(rng() % uint32_t(h - th + 1));
+      for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) g.screen.At(px + x, py + y) = shift(t.At(x, y), 0, true);
+      if (mode == 7) {
+        const int m = AllowedMismatches(tw * th, sim);
+        const int spoil = std::max(0, m + int(rng() % 3) - 1);  // just under, at, or just over
+        for (int k = 0; k < spoil; ++k) {
+          const int x = int(rng() % uint32_t(tw)), y = int(rng() % uint32_t(th));
+          g.screen.At(px + x, py + y) = Perturb(t.At(x, y), tol, rng);
+        }
+      }
+    }
+    g.owned.push_back(std::make_unique<Template>(std::move(t)));
+    g.list.push_back(g.owned.back().get());
+  }
+  return g;
+}
+
+TEST(MatchTest, DeltasAndLowSimilaritiesEqualTheDefinition) {
+  struct Case {
+    Tolerance tol;
+    double sim;
+  };
+  const Case cases[] = {
+      {0x050505, 0.3}, {0x050505, 0.5}, {0x050505, 0.8}, {0x101010, 0.3}, {0x101010, 0.5},
+      {0x101010, 0.8}, {0x505050, 0.3}, {0x505050, 0.5}, {0x505050, 0.8}, {0x505050, 0.9},
+      {0x000000, 0.3}, {0x000000, 0.5}, {0x000000, 0.8}, {0x102030, 0.8},
+  };
+  int all_hits = 0, all_runs = 0;
+  for (const Case& c : cases) {
+    int hits = 0;
+    for (uint32_t seed = 1; seed <= 40; ++seed, ++all_runs) {
+      const int direction = seed % 2 ? 0 : 3;
+      Generated g = GenerateButtons(seed * 7919 + c.tol, c.tol, c.sim);
+      auto expected = Reference(g.screen.View(), g.list, c.tol, c.sim, direction);
+      hits += expected.has_value();
+      for (Isa isa : Isas())
+        ASSERT_EQ(Show(SearchTemplates(g.screen.View(), g.list, c.tol, c.sim, direction, isa)),
+                  Show(expected))
+            << "seed " << seed << " isa " << IsaName(isa) << " tol " << std::hex << c.tol
+            << std::dec << " sim " << c.sim << " dir " << direction;
+    }
+    EXPECT_GT(hits, 0) << std::hex << c.tol << std::dec << " " << c.sim;
+    all_hits += hits;
+  }
+  // Misses too (at 505050 and a low similarity nearly everything matches somewhere).
+  EXPECT_LT(all_hits, all_runs * 3 / 4);
+}
+
+TEST(MatchTest, LargeTemplatesCountPastSixteenBitsOfWindow) {
+  // Windows of tens of thousands of pixels: the counts of colours in a window, kept modulo 2^16,
+  // must come out exact, with and without the tests of many places at once.
+  std::mt19937 rng(5);
+  for (auto [tw, th] : {std::pair{120, 100}, std::pair{200, 150}}) {
+    engine::Image screen = MakeScreen(rng, tw + 30, th + 20, 1);
+    engine::Image t(tw, th);
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) t.At(x, y) = screen.At(20 + x, 12 + y) & 0xFFFFFF;
+    for (int k = 0; k < tw * th / 2; ++k) {  // half the pixels spoiled: found at 0.3, not at 0.8
+      const int x = int(rng() % uint32_t(tw)), y = int(rng() % uint32_t(th));
+      t.At(x, y) = Perturb(t.At(x, y), 0x101010, rng);
+    }
+    Template tpl(t);
+    for (Tolerance tol : {0x000000u, 0x101010u})
+      for (double sim : {0.3, 0.8}) {
+        auto expected = Reference(screen.View(), {&tpl}, tol, sim, 0);
+        for (Isa isa : Isas())
+          EXPECT_EQ(Show(SearchTemplates(screen.View(), {&tpl}, tol, sim, 0, isa)), Show(expected))
+              << tw << "x" << th << " " << IsaName(isa) << " " << std::hex << tol << std::dec << " " << sim;
+      }
+  }
+}
+
+TEST(MatchTest, RegionsLargerThanAFullHdScreenStillFind) {
+  // Past 1920x1080 pixels the search goes without the colour-count tables.
+  std::mt19937 rng(21);
+  engine::Image screen = MakeScreen(rng, 1500, 1450, 3);
+  engine::Image t(12, 9);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 12; ++x) t.At(x, y) = screen.At(700 + x, 1 + y) & 0xFFFFFF;
+  Template tpl(t);
+  for (Tolerance tol : {0x000000u, 0x505050u}) {
+    auto expected = Reference(screen.View(), {&tpl}, tol, 0.9, 0);
+    for (Isa isa : Isas())
+      EXPECT_EQ(Show(SearchTemplates(screen.View(), {&tpl}, tol, 0.9, 0, isa)), Show(expected))
+          << IsaName(isa) << " " << std::hex << tol;
+  }
 }
 
 TEST(MatchTest, RegionSharedWithOtherRowsThroughItsStride) {

@@ -1,13 +1,16 @@
 // The search keeps exactly to the definition in match.h; it only avoids visiting places that cannot
-// match. Two filters do that, and every place that passes one is verified pixel by pixel:
+// match. Three filters do that, and every place that passes them is verified pixel by pixel:
 //
-// - Exact colours (tolerance 000000): a place with at most m differing pixels has, among any m + 1
-//   disjoint runs of the template, one run that matches whole. The region is read once to find where
-//   the runs of all templates of the list occur; each template then takes its m + 1 rarest runs, and
-//   only the places those occurrences imply are verified.
-// - Any tolerance: every pixel gets a coarse colour class (two top bits per channel). A template pixel
-//   allows a set of classes; an image pixel outside it certainly differs. Counting those certain
-//   differences for 64 places at once rules out almost every place after a few dozen pixels.
+// - Exact colours (tolerance 000000) at high similarity: a place with at most m differing pixels
+//   has, among any m + 1 disjoint runs of the template, one run that matches whole. The region is
+//   read once to find where the runs of all templates of the list occur; each template then takes
+//   its m + 1 rarest runs, and only the places those occurrences imply are verified.
+// - Otherwise, colour counts: the template's pixels of a colour group cannot match more pixels than
+//   the place's window holds of that group's colours (summed-area tables, many places at once
+//   first); see the colour-count bound below.
+// - Then colour classes: every pixel gets a coarse colour class (two top bits per channel). A
+//   template pixel allows a set of classes; an image pixel outside it certainly differs. Counting
+//   those certain differences for 64 places at once rules out the places left after a few pixels.
 #include "engine/vision/match.h"
 
 #include <algorithm>
@@ -65,6 +68,17 @@ Template::Template(engine::Image image) : image_(std::move(image)) {
   for (int y = 0; y < image_.height; ++y)
     for (int t = 0; t < tiles_per_row(); ++t)
       tile_keys_.push_back(TileKey(&image_.pixels[std::size_t(y) * image_.width + t * kTileWidth]));
+  std::vector<uint32_t> sorted = image_.pixels;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 0; i < sorted.size();) {
+    std::size_t j = i;
+    while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+    colours_.push_back({sorted[i], int(j - i)});
+    i = j;
+  }
+  std::stable_sort(colours_.begin(), colours_.end(),
+                   [](const ColourCount& a, const ColourCount& b) { return a.count > b.count; });
+  if (colours_.size() > std::size_t(kMaxColours)) colours_.resize(std::size_t(kMaxColours));
 }
 
 bool IsaAvailable(Isa isa) {
@@ -162,7 +176,39 @@ struct ClassMap {
   std::array<std::array<double, 4>, 3> share{};  // how often each bin occurs, per channel
 };
 
-void BuildClassMap(const engine::ImageView& img, ClassMap& cm) {
+#ifdef ORVANE_VISION_X86
+__attribute__((target("avx512f,avx512bw"))) void ClassRowAvx512(const uint32_t* row, int n, uint8_t* out) {
+  const __m512i two = _mm512_set1_epi32(3);
+  for (int x = 0; x < n; x += 16) {
+    const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
+    const __m512i p = _mm512_maskz_loadu_epi32(live, row + x);
+    __m512i c = _mm512_and_si512(_mm512_srli_epi32(p, 6), two);
+    c = _mm512_or_si512(c, _mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(p, 14), two), 2));
+    c = _mm512_or_si512(c, _mm512_slli_epi32(_mm512_and_si512(_mm512_srli_epi32(p, 22), two), 4));
+    _mm512_mask_cvtepi32_storeu_epi8(out + x, live, c);
+  }
+}
+
+__attribute__((target("avx2"))) void ClassRowAvx2(const uint32_t* row, int n, uint8_t* out) {
+  const __m256i two = _mm256_set1_epi32(3);
+  const __m256i pick = _mm256_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                        0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+    __m256i c = _mm256_and_si256(_mm256_srli_epi32(p, 6), two);
+    c = _mm256_or_si256(c, _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 14), two), 2));
+    c = _mm256_or_si256(c, _mm256_slli_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 22), two), 4));
+    c = _mm256_shuffle_epi8(c, pick);
+    const uint32_t lo = uint32_t(_mm256_extract_epi32(c, 0)), hi = uint32_t(_mm256_extract_epi32(c, 4));
+    std::memcpy(out + x, &lo, 4);
+    std::memcpy(out + x + 4, &hi, 4);
+  }
+  for (; x < n; ++x) out[x] = ClassOf(row[x]);
+}
+#endif
+
+void BuildClassMap(const engine::ImageView& img, ClassMap& cm, Isa isa) {
   cm.stride = img.width + kGroup;
   // Bytes past a row's end are read only for places that do not exist; they need no clearing.
   cm.cls.resize(std::size_t(cm.stride) * img.height + kGroup);
@@ -170,7 +216,13 @@ void BuildClassMap(const engine::ImageView& img, ClassMap& cm) {
   for (int y = 0; y < img.height; ++y) {
     const uint32_t* row = img.Row(y);
     uint8_t* out = &cm.cls[std::size_t(y) * cm.stride];
-    for (int x = 0; x < img.width; ++x) out[x] = ClassOf(row[x]);
+#ifdef ORVANE_VISION_X86
+    if (isa == Isa::kAvx512) ClassRowAvx512(row, img.width, out);
+    else if (isa == Isa::kAvx2) ClassRowAvx2(row, img.width, out);
+    else
+#endif
+      for (int x = 0; x < img.width; ++x) out[x] = ClassOf(row[x]);
+    (void)isa;
     if (y % 4 == 0)  // a sample is enough for ordering pixels
       for (int x = 0; x < img.width; x += 3) {
         uint8_t c = out[x];
@@ -352,31 +404,622 @@ __attribute__((target("avx2"))) uint64_t FilterAvx2(const uint8_t* base, const F
 
 #endif  // ORVANE_VISION_X86
 
-std::optional<Place> FilterSearch(const engine::ImageView& img, const ClassMap& cm,
-                                  const Template& t, Tolerance tol, int m, int direction,
-                                  Isa isa) {
-  std::vector<FilterPixel> px = PrepareFilter(t, tol, cm);
-  FilterKernel kernel = FilterPortable;
-  std::vector<uint8_t> tables;
+// ---- colour-count bound ------------------------------------------------------------------------
+
+// The list's template colours fall into at most kMaxGroups groups, each a set of region colours that
+// is computed once per region: for a tolerance, a box of colours (per channel ranges) that holds
+// every colour some of the template pixels allow; for exact colours, the list colours of one hash
+// bucket. A template pixel belongs to a group when every colour it allows is in the group's set. At
+// a place, the template's pixels of group g can match at most as many pixels as the place's window
+// holds of g's set (each template pixel is compared with its own window pixel), so at least
+// sum over g of max(0, k_g - window count of g) pixels differ. Window counts come from a summed-area
+// table per group, kept in 16 bits: a window of fewer than 65536 pixels has its count exactly as
+// the difference of the four corners modulo 2^16.
+constexpr int kMaxGroups = 8;
+constexpr int kExactGroups = 2;
+constexpr int kBoxSlack = 32;  // how much wider than one colour's allowed box a box may grow
+// Tests of many places at once: a band of kTileH rows of places is tested per kernel group of 64
+// places, then per tile of kTileW, through the tables' grid (every kCell-th row and column).
+constexpr int kTileW = 16, kTileH = 8, kCell = 8;
+constexpr std::size_t kMaxBoundPixels = std::size_t(1) << 21;
+
+struct ColourBox {
+  std::array<int, 3> lo, hi;  // R, G, B
+  int Volume() const {
+    return (hi[0] - lo[0] + 1) * (hi[1] - lo[1] + 1) * (hi[2] - lo[2] + 1);
+  }
+  bool Holds(const ColourBox& b) const {
+    for (int c = 0; c < 3; ++c)
+      if (b.lo[c] < lo[c] || b.hi[c] > hi[c]) return false;
+    return true;
+  }
+};
+
+inline int ChannelOf(uint32_t p, int c) { return int(p >> (16 - 8 * c) & 0xFF); }
+
+ColourBox AllowedBox(uint32_t colour, Tolerance tol) {
+  ColourBox b;
+  for (int c = 0; c < 3; ++c) {
+    const int v = ChannelOf(colour, c), d = ChannelOf(tol, c);
+    b.lo[c] = std::max(0, v - d);
+    b.hi[c] = std::min(255, v + d);
+  }
+  return b;
+}
+
+inline uint32_t ColourHash(uint32_t p) {
+  const uint32_t h = (p & 0xFFFFFF) * 0x9E3779B1u;
+  return h ^ (h >> 16);
+}
+
+struct BoundPart {
+  int group;
+  int count;  // template pixels of the group
+};
+
+class CountBound {
+ public:
+  // Chooses the groups for the templates whose `use` is set and what each of them has of each.
+  void Prepare(const std::vector<const Template*>& templates, const std::vector<char>& use,
+               Tolerance tol) {
+    tol_ = tol;
+    groups_ = 0;
+    parts_.assign(templates.size(), {});
+    built_.fill(false);
+    if (tol == 0) {
+      groups_ = kExactGroups;
+      hash_groups_.assign(std::size_t(1) << 16 | 4, 0);  // 4 spare bytes for 32-bit gathers
+      for (std::size_t i = 0; i < templates.size(); ++i) {
+        if (!use[i]) continue;
+        std::array<int, kMaxGroups> k{};
+        for (const auto& cc : templates[i]->colours()) {
+          const uint32_t h = ColourHash(cc.colour);
+          const int g = int((h >> 16) % kExactGroups);
+          hash_groups_[h & 0xFFFF] |= uint8_t(1 << g);
+          k[std::size_t(g)] += cc.count;
+        }
+        SetParts(i, k, *templates[i]);
+      }
+      return;
+    }
+    // Boxes: the allowed boxes of the list's colours gathered by cell (the top two bits of each
+    // channel), heaviest cell first; a cell joins a box that holds it, or widens the box that grows
+    // least while it stays narrow, or opens a box while there is room; otherwise its colours stay
+    // out of every group.
+    std::array<int, 64> weight{};
+    std::array<ColourBox, 64> cell{};
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+      if (!use[i]) continue;
+      for (const auto& cc : templates[i]->colours()) {
+        const std::size_t c = ClassOf(cc.colour);
+        const ColourBox a = AllowedBox(cc.colour, tol);
+        cell[c] = weight[c] ? Union(cell[c], a) : a;
+        weight[c] += cc.count;
+      }
+    }
+    std::array<int, 64> order;
+    for (int c = 0; c < 64; ++c) order[std::size_t(c)] = c;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return weight[std::size_t(a)] > weight[std::size_t(b)]; });
+    std::array<int, 3> max_width;
+    for (int c = 0; c < 3; ++c)
+      max_width[std::size_t(c)] = std::min(256, 2 * ChannelOf(tol, c) + 1 + kBoxSlack);
+    for (int c : order) {
+      if (!weight[std::size_t(c)]) break;
+      const ColourBox& a = cell[std::size_t(c)];
+      int best = -1;
+      long best_growth = 0;
+      bool held = false;
+      for (int g = 0; g < groups_ && !held; ++g) {
+        if (boxes_[std::size_t(g)].Holds(a)) held = true;
+        ColourBox u = Union(boxes_[std::size_t(g)], a);
+        bool narrow = true;
+        for (int ch = 0; ch < 3; ++ch)
+          narrow = narrow && u.hi[ch] - u.lo[ch] + 1 <= max_width[std::size_t(ch)];
+        const long growth = long(u.Volume()) - boxes_[std::size_t(g)].Volume();
+        if (narrow && (best < 0 || growth < best_growth)) best = g, best_growth = growth;
+      }
+      if (held) continue;
+      if (best >= 0) boxes_[std::size_t(best)] = Union(boxes_[std::size_t(best)], a);
+      else if (groups_ < kMaxGroups) boxes_[std::size_t(groups_++)] = a;
+    }
+    for (auto& table : channel_groups_) table.fill(0);
+    for (int g = 0; g < groups_; ++g)
+      for (int c = 0; c < 3; ++c)
+        for (int v = boxes_[std::size_t(g)].lo[c]; v <= boxes_[std::size_t(g)].hi[c]; ++v)
+          channel_groups_[std::size_t(c)][std::size_t(v)] |= uint8_t(1 << g);
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+      if (!use[i]) continue;
+      std::array<int, kMaxGroups> k{};
+      for (const auto& cc : templates[i]->colours()) {
+        const ColourBox a = AllowedBox(cc.colour, tol);
+        int g = -1;
+        for (int j = 0; j < groups_; ++j)
+          if (boxes_[std::size_t(j)].Holds(a) &&
+              (g < 0 || boxes_[std::size_t(j)].Volume() < boxes_[std::size_t(g)].Volume()))
+            g = j;
+        if (g >= 0) k[std::size_t(g)] += cc.count;
+      }
+      SetParts(i, k, *templates[i]);
+    }
+  }
+
+  const std::vector<BoundPart>& Parts(std::size_t i) const { return parts_[i]; }
+
+  // Marks which groups each pixel of `img` is in (computed once per region).
+  void SetRegion(const engine::ImageView& img, Isa isa) {
+    width_ = img.width;
+    height_ = img.height;
+    bits_stride_ = img.width + 64;
+    bits_.resize(std::size_t(bits_stride_) * std::size_t(img.height) + 64);
+    sat_stride_ = (img.width + 1 + kGroup + 31) / 32 * 32;
+    for (int y = 0; y < img.height; ++y) {
+      uint8_t* out = &bits_[std::size_t(y) * std::size_t(bits_stride_)];
+      const uint32_t* row = img.Row(y);
 #ifdef ORVANE_VISION_X86
-  if (isa == Isa::kAvx512) kernel = FilterAvx512;
-  if (isa == Isa::kAvx2) {
-    kernel = FilterAvx2;
-    tables.resize(px.size() * 64);
-    for (std::size_t i = 0; i < px.size(); ++i)
-      for (int c = 0; c < 64; ++c) tables[i * 64 + std::size_t(c)] = uint8_t(px[i].reject >> c & 1);
+      if (isa == Isa::kAvx512) {
+        if (tol_ == 0) ExactBitsAvx512(row, img.width, out);
+        else BoxBitsAvx512(row, img.width, out);
+        continue;
+      }
+#endif
+      (void)isa;
+      if (tol_ == 0)
+        for (int x = 0; x < img.width; ++x) out[x] = hash_groups_[ColourHash(row[x]) & 0xFFFF];
+      else
+        for (int x = 0; x < img.width; ++x) {
+          const uint32_t p = row[x];
+          out[x] = channel_groups_[0][p >> 16 & 0xFF] & channel_groups_[1][p >> 8 & 0xFF] &
+                   channel_groups_[2][p & 0xFF];
+        }
+    }
+    for (int y = 0; y < img.height; ++y)  // past the row end: in no group, for the cell counts
+      std::fill_n(&bits_[std::size_t(y) * std::size_t(bits_stride_) + std::size_t(img.width)], 64, uint8_t(0));
+    built_.fill(false);
+    BuildGrids(isa);
+  }
+
+  // The grids: every kCell-th row and column of each group's summed-area table (and the last
+  // ones), from counts per cell of kCell x kCell pixels.
+  void BuildGrids(Isa isa) {
+    const int gw = grid_w(), gh = grid_h(), cells_w = gw - 1;
+    static_assert(kCell == 8, "cells are counted eight bytes at a time");
+    std::vector<uint16_t>& cells = cells_;
+    cells.assign(std::size_t(kMaxGroups) * std::size_t(cells_w + 8), 0);
+    for (int g = 0; g < groups_; ++g) {
+      grids_[std::size_t(g)].assign(std::size_t(gw) * std::size_t(gh), 0);
+    }
+    for (int j = 0; j + 1 < gh; ++j) {
+      std::fill(cells.begin(), cells.end(), uint16_t(0));
+      const int y1 = std::min(height_, (j + 1) * kCell);
+#ifdef ORVANE_VISION_X86
+      if (isa == Isa::kAvx512)
+        CellCountsAvx512(j * kCell, y1, cells_w);
+      else
+#endif
+        for (int y = j * kCell; y < y1; ++y) {
+          const uint8_t* row = &bits_[std::size_t(y) * std::size_t(bits_stride_)];
+          for (int i = 0; i < cells_w; ++i) {
+            uint64_t v;
+            std::memcpy(&v, row + 8 * i, 8);
+            for (int g = 0; g < groups_; ++g)
+              cells[std::size_t(g) * std::size_t(cells_w + 8) + std::size_t(i)] +=
+                  uint16_t(((v >> g) & 0x0101010101010101ull) * 0x0101010101010101ull >> 56);
+          }
+        }
+      (void)isa;
+      for (int g = 0; g < groups_; ++g) {
+        uint16_t* grid = grids_[std::size_t(g)].data();
+        const uint16_t* c = &cells[std::size_t(g) * std::size_t(cells_w + 8)];
+        uint16_t run = 0;
+        for (int i = 0; i < cells_w; ++i) {
+          run = uint16_t(run + c[i]);
+          grid[std::size_t(j + 1) * std::size_t(gw) + std::size_t(i + 1)] =
+              uint16_t(grid[std::size_t(j) * std::size_t(gw) + std::size_t(i + 1)] + run);
+        }
+      }
+    }
+  }
+
+  // The summed-area table of group g: entry (y, x) counts the group's pixels above row y and left
+  // of column x, modulo 2^16; rows of sat_stride() entries, height + 1 of them.
+  const uint16_t* Sat(int g, Isa isa) {
+    auto& sat = sats_[std::size_t(g)];
+    if (built_[std::size_t(g)]) return sat.data();
+    built_[std::size_t(g)] = true;
+    sat.resize(std::size_t(sat_stride_) * std::size_t(height_ + 1));
+    std::fill(sat.begin(), sat.begin() + sat_stride_, uint16_t(0));
+    for (int y = 0; y < height_; ++y) {
+      const uint8_t* b = &bits_[std::size_t(y) * std::size_t(bits_stride_)];
+      const uint16_t* prev = &sat[std::size_t(y) * std::size_t(sat_stride_)];
+      uint16_t* out = &sat[std::size_t(y + 1) * std::size_t(sat_stride_)];
+#ifdef ORVANE_VISION_X86
+      if (isa == Isa::kAvx512) {
+        SatRowAvx512(b, g, width_, prev, out, sat_stride_);
+        continue;
+      }
+      if (isa == Isa::kAvx2) {
+        SatRowAvx2(b, g, width_, prev, out, sat_stride_);
+        continue;
+      }
+#endif
+      uint16_t run = 0;
+      out[0] = 0;
+      for (int x = 0; x < width_; ++x) {
+        run = uint16_t(run + (b[x] >> g & 1));
+        out[x + 1] = uint16_t(prev[x + 1] + run);
+      }
+      for (int x = width_ + 1; x < sat_stride_; ++x) out[x] = out[width_];
+    }
+    return sat.data();
+  }
+  const uint16_t* Grid(int g) const { return grids_[std::size_t(g)].data(); }
+  int sat_stride() const { return sat_stride_; }
+  int grid_w() const { return (width_ + kCell - 1) / kCell + 1; }
+  int grid_h() const { return (height_ + kCell - 1) / kCell + 1; }
+
+ private:
+  static ColourBox Union(const ColourBox& a, const ColourBox& b) {
+    ColourBox u;
+    for (int c = 0; c < 3; ++c) {
+      u.lo[c] = std::min(a.lo[c], b.lo[c]);
+      u.hi[c] = std::max(a.hi[c], b.hi[c]);
+    }
+    return u;
+  }
+
+  void SetParts(std::size_t i, const std::array<int, kMaxGroups>& k, const Template& t) {
+    auto& parts = parts_[i];
+    for (int g = 0; g < kMaxGroups; ++g)
+      if (k[std::size_t(g)] > 0) parts.push_back({g, k[std::size_t(g)]});
+    std::stable_sort(parts.begin(), parts.end(),
+                     [](const BoundPart& a, const BoundPart& b) { return a.count > b.count; });
+    // Counts are kept in 16 bits; a template of 65536 pixels or more goes without the bound.
+    if (t.pixels() >= 65536) parts.clear();
+  }
+
+#ifdef ORVANE_VISION_X86
+  // Every byte of v looked up in a 256-entry table (four 64-byte parts).
+  __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static __m512i Look256(const __m512i* t,
+                                                                               __m512i v) {
+    const __m512i lo = _mm512_permutex2var_epi8(t[0], v, t[1]);
+    const __m512i hi = _mm512_permutex2var_epi8(t[2], v, t[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lo, hi);
+  }
+
+  __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void BoxBitsAvx512(const uint32_t* row,
+                                                                            int n, uint8_t* out) const {
+    // Each byte of a pixel looks itself up in its channel's 256-entry table: two 128-entry lookups
+    // chosen by the top bit; bytes then take the table of their position in the pixel.
+    __m512i t[3][4];
+    for (int c = 0; c < 3; ++c)
+      for (int q = 0; q < 4; ++q) t[c][q] = _mm512_loadu_si512(&channel_groups_[std::size_t(c)][std::size_t(64 * q)]);
+    const __mmask64 g_bytes = 0x2222222222222222ull, r_bytes = 0x4444444444444444ull,
+                    x_bytes = 0x8888888888888888ull;
+    const __m512i ones = _mm512_set1_epi8(char(0xFF));
+    for (int x = 0; x < n; x += 16) {
+      const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
+      const __m512i v = _mm512_maskz_loadu_epi32(live, row + x);
+      __m512i r = _mm512_mask_blend_epi8(g_bytes, Look256(t[2], v), Look256(t[1], v));
+      r = _mm512_mask_blend_epi8(r_bytes, r, Look256(t[0], v));
+      r = _mm512_mask_mov_epi8(r, x_bytes, ones);
+      r = _mm512_and_si512(r, _mm512_srli_epi32(r, 8));
+      r = _mm512_and_si512(r, _mm512_srli_epi32(r, 16));
+      _mm512_mask_cvtepi32_storeu_epi8(out + x, live, r);
+    }
+  }
+
+  // Adds the group counts of rows [y0, y1) per cell of eight columns to cells_.
+  __attribute__((target("avx512f,avx512bw"))) void CellCountsAvx512(int y0, int y1, int cells_w) {
+    const __m512i zero = _mm512_setzero_si512();
+    for (int i = 0; i < cells_w; i += 8) {  // eight cells, 64 bytes of group bits
+      __m512i acc[kMaxGroups];
+      for (int g = 0; g < groups_; ++g) acc[g] = zero;
+      for (int y = y0; y < y1; ++y) {
+        const __m512i v = _mm512_loadu_si512(&bits_[std::size_t(y) * std::size_t(bits_stride_) + std::size_t(8 * i)]);
+        for (int g = 0; g < groups_; ++g)
+          acc[g] = _mm512_add_epi64(acc[g], _mm512_sad_epu8(_mm512_and_si512(v, _mm512_set1_epi8(char(1 << g))), zero));
+      }
+      for (int g = 0; g < groups_; ++g)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&cells_[std::size_t(g) * std::size_t(cells_w + 8) + std::size_t(i)]),
+                         _mm512_cvtepi64_epi16(_mm512_srli_epi64(acc[g], unsigned(g))));
+    }
+  }
+
+  __attribute__((target("avx512f,avx512bw"))) void ExactBitsAvx512(const uint32_t* row, int n,
+                                                                   uint8_t* out) const {
+    const __m512i rgb = _mm512_set1_epi32(0xFFFFFF), k = _mm512_set1_epi32(int(0x9E3779B1u)),
+                  low16 = _mm512_set1_epi32(0xFFFF), low8 = _mm512_set1_epi32(0xFF);
+    for (int x = 0; x < n; x += 16) {
+      const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
+      __m512i h = _mm512_mullo_epi32(_mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x), rgb), k);
+      h = _mm512_and_si512(_mm512_xor_si512(h, _mm512_srli_epi32(h, 16)), low16);
+      __m512i g = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, h, hash_groups_.data(), 1);
+      _mm512_mask_cvtepi32_storeu_epi8(out + x, live, _mm512_and_si512(g, low8));
+    }
+  }
+
+  // One row of the summed-area table: out[x + 1] = prev[x + 1] + (group pixels of the row up to x).
+  // Sums of 64 pixels in bytes (six shifted adds), then widened and carried along the row.
+  __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void SatRowAvx512(
+      const uint8_t* b, int g, int n, const uint16_t* prev, uint16_t* out, int stride) {
+    __m512i shift[6];
+    __mmask64 keep[6];
+    for (int s = 0; s < 6; ++s) {
+      alignas(64) uint8_t idx[64];
+      for (int i = 0; i < 64; ++i) idx[i] = uint8_t(std::max(0, i - (1 << s)));
+      shift[s] = _mm512_load_si512(idx);
+      keep[s] = __mmask64(~((uint64_t(1) << (1 << s)) - 1));
+    }
+    const __m512i last = _mm512_set1_epi16(31), bit = _mm512_set1_epi8(char(1 << g)),
+                  one = _mm512_set1_epi8(1);
+    __m512i carry = _mm512_setzero_si512();
+    out[0] = 0;
+    int x = 0;
+    for (; x < n; x += 64) {  // bytes past n are padding in no group
+      __m512i v = _mm512_maskz_mov_epi8(_mm512_test_epi8_mask(_mm512_loadu_si512(b + x), bit), one);
+      for (int s = 0; s < 6; ++s) v = _mm512_add_epi8(v, _mm512_maskz_permutexvar_epi8(keep[s], shift[s], v));
+      const __m512i lo = _mm512_add_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(v)), carry);
+      const __m512i hi = _mm512_add_epi16(_mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(v, 1)), carry);
+      carry = _mm512_permutexvar_epi16(last, hi);
+      _mm512_storeu_si512(out + 1 + x, _mm512_add_epi16(lo, _mm512_loadu_si512(prev + 1 + x)));
+      _mm512_storeu_si512(out + 33 + x, _mm512_add_epi16(hi, _mm512_loadu_si512(prev + 33 + x)));
+    }
+    // The rest of the row (read only for places that do not exist) repeats the row's total.
+    const __m512i total = _mm512_set1_epi16(short(out[n]));
+    for (int i = x + 1; i < stride; i += 32)
+      _mm512_mask_storeu_epi16(out + i, stride - i >= 32 ? __mmask32(~0u) : __mmask32((1u << (stride - i)) - 1), total);
+  }
+
+  __attribute__((target("avx2"))) static void SatRowAvx2(const uint8_t* b, int g, int n,
+                                                         const uint16_t* prev, uint16_t* out,
+                                                         int stride) {
+    __m256i carry = _mm256_setzero_si256();
+    out[0] = 0;
+    int x = 0;
+    const __m256i bit = _mm256_set1_epi16(short(1 << g));
+    for (; x < n; x += 16) {
+      __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)));
+      v = _mm256_min_epu16(_mm256_and_si256(v, bit), _mm256_set1_epi16(1));
+      if (n - x < 16) {
+        alignas(32) uint16_t live[16];
+        for (int i = 0; i < 16; ++i) live[i] = i < n - x ? 0xFFFF : 0;
+        v = _mm256_and_si256(v, _mm256_load_si256(reinterpret_cast<const __m256i*>(live)));
+      }
+      v = _mm256_add_epi16(v, _mm256_slli_si256(v, 2));
+      v = _mm256_add_epi16(v, _mm256_slli_si256(v, 4));
+      v = _mm256_add_epi16(v, _mm256_slli_si256(v, 8));
+      // Low half's total into the high half.
+      __m256i low_total = _mm256_permute2x128_si256(v, v, 0x08);  // [0, low]
+      low_total = _mm256_unpackhi_epi64(_mm256_shufflehi_epi16(low_total, 0xFF),
+                                        _mm256_shufflehi_epi16(low_total, 0xFF));
+      v = _mm256_add_epi16(_mm256_add_epi16(v, low_total), carry);
+      __m256i top = _mm256_permute4x64_epi64(v, 0xFF);
+      top = _mm256_shufflehi_epi16(top, 0xFF);
+      carry = _mm256_unpackhi_epi64(top, top);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 1 + x),
+                          _mm256_add_epi16(v, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prev + 1 + x))));
+    }
+    for (int i = x + 1; i < stride; ++i) out[i] = out[n];
   }
 #endif
+
+  Tolerance tol_ = 0;
+  int groups_ = 0;
+  std::array<ColourBox, kMaxGroups> boxes_{};
+  std::array<std::array<uint8_t, 256>, 3> channel_groups_{};
+  std::vector<uint8_t> hash_groups_;
+  std::vector<std::vector<BoundPart>> parts_;
+  int width_ = 0, height_ = 0, bits_stride_ = 0, sat_stride_ = 0;
+  std::vector<uint8_t> bits_;
+  std::array<std::vector<uint16_t>, kMaxGroups> sats_, grids_;
+  std::vector<uint16_t> cells_;
+  std::array<bool, kMaxGroups> built_{};
+};
+
+// What one template's bound needs: its parts' tables, counts and the window size.
+struct BoundQuery {
+  int parts = 0;
+  std::array<const uint16_t*, kMaxGroups> sat{}, grid{};
+  int grid_w = 0;
+  std::array<uint16_t, kMaxGroups> count{};
+  int stride = 0, w = 0, h = 0, m = 0;
+
+  // Least number of differing pixels of every place whose window lies in [x, x + cw) x [y, y + ch).
+  int Deficit(int x, int y, int cw, int ch) const {
+    int total = 0;
+    const std::size_t top = std::size_t(y) * std::size_t(stride), bottom = top + std::size_t(ch) * std::size_t(stride);
+    for (int p = 0; p < parts; ++p) {
+      const uint16_t* s = sat[std::size_t(p)];
+      const int n = uint16_t(s[bottom + std::size_t(x + cw)] - s[bottom + std::size_t(x)] -
+                             s[top + std::size_t(x + cw)] + s[top + std::size_t(x)]);
+      total += std::max(0, count[std::size_t(p)] - n);
+    }
+    return total;
+  }
+
+  // The same for the windows in [x, x + cw) x [y, y + ch), x and y multiples of kCell, through a
+  // window grown to the next grid lines: more pixels, so at most as many differences.
+  // Stops adding once over m, the only question asked of it.
+  int CoarseDeficit(int x, int y, int cw, int ch) const {
+    int total = 0;
+    const std::size_t x0 = std::size_t(x / kCell), x1 = std::size_t((x + cw + kCell - 1) / kCell);
+    const std::size_t top = std::size_t(y / kCell) * std::size_t(grid_w),
+                      bottom = std::size_t((y + ch + kCell - 1) / kCell) * std::size_t(grid_w);
+    for (int p = 0; p < parts && total <= m; ++p) {
+      const uint16_t* s = grid[std::size_t(p)];
+      const int n = uint16_t(s[bottom + x1] - s[bottom + x0] - s[top + x1] + s[top + x0]);
+      total += std::max(0, count[std::size_t(p)] - n);
+    }
+    return total;
+  }
+};
+
+// Which of the `valid` places x0 + lane of row y the bound leaves.
+using BoundKernel = uint64_t (*)(const BoundQuery& q, int x0, int y, uint64_t valid);
+
+uint64_t BoundPortable(const BoundQuery& q, int x0, int y, uint64_t valid) {
+  uint64_t out = 0;
+  for (uint64_t lanes = valid; lanes; lanes &= lanes - 1) {
+    const int lane = __builtin_ctzll(lanes);
+    if (q.Deficit(x0 + lane, y, q.w, q.h) <= q.m) out |= uint64_t(1) << lane;
+  }
+  return out;
+}
+
+#ifdef ORVANE_VISION_X86
+__attribute__((target("avx512f,avx512bw"))) uint64_t BoundAvx512(const BoundQuery& q, int x0, int y,
+                                                                  uint64_t valid) {
+  uint64_t out = 0;
+  const __m512i limit = _mm512_set1_epi16(short(uint16_t(q.m)));
+  for (int half = 0; half < 2; ++half) {
+    const uint32_t lanes = uint32_t(valid >> (32 * half));
+    if (!lanes) continue;
+    const std::size_t top = std::size_t(y) * std::size_t(q.stride) + std::size_t(x0 + 32 * half);
+    const std::size_t bottom = top + std::size_t(q.h) * std::size_t(q.stride);
+    __m512i acc = _mm512_setzero_si512();
+    for (int p = 0; p < q.parts; ++p) {
+      const uint16_t* s = q.sat[std::size_t(p)];
+      // The next row of places reads the next rows of the tables, usually for the same places.
+      for (const uint16_t* next : {s + top + q.stride, s + bottom + q.stride}) {
+        _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(next + 32), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(next + q.w + 31), _MM_HINT_T0);
+      }
+      const __m512i a = _mm512_loadu_si512(s + bottom + q.w), b = _mm512_loadu_si512(s + bottom),
+                    c = _mm512_loadu_si512(s + top + q.w), d = _mm512_loadu_si512(s + top);
+      const __m512i n = _mm512_sub_epi16(_mm512_add_epi16(a, d), _mm512_add_epi16(b, c));
+      acc = _mm512_adds_epu16(acc, _mm512_subs_epu16(_mm512_set1_epi16(short(q.count[std::size_t(p)])), n));
+      // The parts come largest first; once every place is over, the rest need not be read.
+      if (p + 1 < q.parts && (_mm512_cmple_epu16_mask(acc, limit) & lanes) == 0) break;
+    }
+    out |= uint64_t(_mm512_cmple_epu16_mask(acc, limit) & lanes) << (32 * half);
+  }
+  return out;
+}
+
+__attribute__((target("avx2"))) uint64_t BoundAvx2(const BoundQuery& q, int x0, int y, uint64_t valid) {
+  uint64_t out = 0;
+  const __m256i bias = _mm256_set1_epi16(short(0x8000));
+  const __m256i limit = _mm256_set1_epi16(short(uint16_t(q.m) ^ 0x8000));
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const uint32_t lanes = uint32_t(valid >> (16 * quarter)) & 0xFFFF;
+    if (!lanes) continue;
+    const std::size_t top = std::size_t(y) * std::size_t(q.stride) + std::size_t(x0 + 16 * quarter);
+    const std::size_t bottom = top + std::size_t(q.h) * std::size_t(q.stride);
+    __m256i acc = _mm256_setzero_si256();
+    uint32_t over_lanes = 0;
+    for (int p = 0; p < q.parts; ++p) {
+      const uint16_t* s = q.sat[std::size_t(p)];
+      for (const uint16_t* next : {s + top + q.stride, s + bottom + q.stride}) {
+        _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(next + q.w + 15), _MM_HINT_T0);
+      }
+      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bottom + std::size_t(q.w))),
+                    b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bottom)),
+                    c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top + std::size_t(q.w))),
+                    d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top));
+      const __m256i n = _mm256_sub_epi16(_mm256_add_epi16(a, d), _mm256_add_epi16(b, c));
+      acc = _mm256_adds_epu16(acc, _mm256_subs_epu16(_mm256_set1_epi16(short(q.count[std::size_t(p)])), n));
+      // Unsigned 16-bit acc > m, through the signed compare on biased values; words to bits.
+      const __m256i over = _mm256_cmpgt_epi16(_mm256_xor_si256(acc, bias), limit);
+      const uint32_t bits = uint32_t(_mm256_movemask_epi8(_mm256_packs_epi16(over, over)));
+      over_lanes = (bits & 0xFF) | (bits >> 8 & 0xFF00);
+      if ((~over_lanes & lanes) == 0) break;  // every place over: the other parts need not be read
+    }
+    out |= uint64_t(~over_lanes & lanes) << (16 * quarter);
+  }
+  return out;
+}
+#endif
+
+std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bool& classes_built,
+                                  const Template& t, CountBound* bound,
+                                  const std::vector<BoundPart>* parts, Tolerance tol, int m,
+                                  int direction, Isa isa) {
+  // The colour-count bound, when the template's grouped pixels are more than it may lose.
+  BoundQuery q;
+  BoundKernel bound_kernel = nullptr;
+  bool bounded = false;
+  if (bound && parts) {
+    int grouped = 0;
+    for (const BoundPart& p : *parts) grouped += p.count;
+    bounded = grouped > m;
+  }
+  // Tiles of kTileW x kTileH places are ruled out together when the union of their windows (of
+  // fewer than 65536 pixels, for the 16-bit counts) already lacks enough of the groups' colours.
+  const bool tiled = bounded && (kGroup + kCell + t.width()) * (kTileH + kCell + t.height()) < 65536;
+  // Then the places one by one (measured faster than leaving them to the class filter, even at 0.9).
+  if (bounded) {
+    for (const BoundPart& p : *parts) {
+      q.sat[std::size_t(q.parts)] = bound->Sat(p.group, isa);
+      q.grid[std::size_t(q.parts)] = bound->Grid(p.group);
+      q.count[std::size_t(q.parts++)] = uint16_t(p.count);
+    }
+    q.stride = bound->sat_stride();
+    q.grid_w = bound->grid_w();
+    q.w = t.width();
+    q.h = t.height();
+    q.m = m;
+    bound_kernel = BoundPortable;
+#ifdef ORVANE_VISION_X86
+    if (isa == Isa::kAvx512) bound_kernel = BoundAvx512;
+    if (isa == Isa::kAvx2) bound_kernel = BoundAvx2;
+#endif
+  }
   const int places_w = img.width - t.width() + 1, places_h = img.height - t.height() + 1;
   const int groups = (places_w + kGroup - 1) / kGroup;
+  std::vector<uint64_t> tile_mask(tiled ? std::size_t(groups) : 0);
+  int band = -1;
+  bool band_empty = false;
+  std::vector<FilterPixel> px;
+  FilterKernel kernel = FilterPortable;
+  std::vector<uint8_t> tables;
+  bool prepared = false;
   const bool reverse = direction == 3;
   for (int r = 0; r < places_h; ++r) {
     const int py = reverse ? places_h - 1 - r : r;
+    if (tiled && py / kTileH != band) {
+      band = py / kTileH;
+      const int y0 = band * kTileH, ch = std::min(kTileH, places_h - y0) - 1 + t.height();
+      std::fill(tile_mask.begin(), tile_mask.end(), 0);
+      band_empty = true;
+      for (int gx = 0; gx < places_w; gx += kGroup) {
+        // The tiles of a whole kernel group at once first: most of a screen goes there.
+        if (q.CoarseDeficit(gx, y0, std::min(kGroup, places_w - gx) - 1 + t.width(), ch) > m)
+          continue;
+        for (int x0 = gx; x0 < std::min(places_w, gx + kGroup); x0 += kTileW) {
+          const int cw = std::min(kTileW, places_w - x0) - 1 + t.width();
+          if (q.CoarseDeficit(x0, y0, cw, ch) <= m)
+            tile_mask[std::size_t(x0 / kGroup)] |= ((uint64_t(1) << kTileW) - 1) << (x0 % kGroup),
+                band_empty = false;
+        }
+      }
+    }
+    if (tiled && band_empty) continue;
     for (int gi = 0; gi < groups; ++gi) {
       const int g = reverse ? groups - 1 - gi : gi;
       const int x0 = g * kGroup;
       const int lanes = std::min(kGroup, places_w - x0);
-      const uint64_t valid = lanes == 64 ? ~uint64_t(0) : (uint64_t(1) << lanes) - 1;
+      uint64_t valid = lanes == 64 ? ~uint64_t(0) : (uint64_t(1) << lanes) - 1;
+      if (tiled) valid &= tile_mask[std::size_t(g)];
+      if (bounded && valid) valid = bound_kernel(q, x0, py, valid);
+      if (!valid) continue;
+      if (!prepared) {
+        prepared = true;
+        if (!classes_built) BuildClassMap(img, cm, isa);
+        classes_built = true;
+        px = PrepareFilter(t, tol, cm);
+#ifdef ORVANE_VISION_X86
+        if (isa == Isa::kAvx512) kernel = FilterAvx512;
+        if (isa == Isa::kAvx2) {
+          kernel = FilterAvx2;
+          tables.resize(px.size() * 64);
+          for (std::size_t i = 0; i < px.size(); ++i)
+            for (int c = 0; c < 64; ++c) tables[i * 64 + std::size_t(c)] = uint8_t(px[i].reject >> c & 1);
+        }
+#endif
+      }
       uint64_t survivors = kernel(&cm.cls[std::size_t(py) * cm.stride + x0], px.data(),
                                   int(px.size()), m, valid, tables.data());
       while (survivors) {
@@ -511,13 +1154,15 @@ class RunIndex {
 
   // Writes the keys and positions of row positions [0, n) that pass the bloom filter.
   int RowCandidates(const uint32_t* row, int n, uint32_t* keys, uint32_t* xs, Isa isa) const {
+    // The keys with AVX2 on AVX2 and AVX-512 processors; the bloom filter looked up one key at a
+    // time, which measured faster than a 16-lane gather of it (a gather is slow on AMD processors).
+    const bool vector_keys = isa == Isa::kAvx2 || isa == Isa::kAvx512;
 #ifdef ORVANE_VISION_X86
-    if (isa == Isa::kAvx512) return RowCandidatesAvx512(row, n, keys, xs);
-    if (isa == Isa::kAvx2) RowKeysAvx2(row, n, keys);
+    if (vector_keys) RowKeysAvx2(row, n, keys);
 #endif
     int found = 0;
     for (int x = 0; x < n; ++x) {
-      const uint32_t k = isa == Isa::kAvx2 ? keys[x] : TileKey(row + x);
+      const uint32_t k = vector_keys ? keys[x] : TileKey(row + x);
       if (InBloom(k)) {
         keys[found] = k;
         xs[found++] = uint32_t(x);
@@ -526,39 +1171,6 @@ class RunIndex {
     return found;
   }
 
-#ifdef ORVANE_VISION_X86
-  __attribute__((target("avx512f"))) int RowCandidatesAvx512(const uint32_t* row, int n,
-                                                              uint32_t* keys, uint32_t* xs) const {
-    const __m512i rgb = _mm512_set1_epi32(0xFFFFFF);
-    const __m512i k0 = _mm512_set1_epi32(int(0x9E3779B1u)), k1 = _mm512_set1_epi32(int(0x85EBCA77u)),
-                  k2 = _mm512_set1_epi32(int(0xC2B2AE3Du)), k3 = _mm512_set1_epi32(int(0x27D4EB2Fu));
-    const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i one = _mm512_set1_epi32(1), low5 = _mm512_set1_epi32(31);
-    int found = 0;
-    for (int x = 0; x < n; x += 16) {
-      const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
-      __m512i p0 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x), rgb);
-      __m512i p1 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 1), rgb);
-      __m512i p2 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 2), rgb);
-      __m512i p3 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 3), rgb);
-      __m512i h = _mm512_mullo_epi32(p0, k0);
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p1, k1));
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p2, k2));
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p3, k3));
-      h = _mm512_xor_si512(h, _mm512_srli_epi32(h, 15));
-      __m512i words = _mm512_i32gather_epi32(_mm512_srli_epi32(h, 21), bloom_.data(), 4);
-      __m512i bits = _mm512_srlv_epi32(words, _mm512_and_si512(_mm512_srli_epi32(h, 16), low5));
-      __mmask16 pass = _mm512_mask_test_epi32_mask(live, bits, one);
-      if (pass) {
-        _mm512_mask_compressstoreu_epi32(keys + found, pass, h);
-        _mm512_mask_compressstoreu_epi32(xs + found, pass,
-                                         _mm512_add_epi32(lanes, _mm512_set1_epi32(x)));
-        found += __builtin_popcount(pass);
-      }
-    }
-    return found;
-  }
-#endif
 
 #ifdef ORVANE_VISION_X86
   __attribute__((target("avx2"))) static void RowKeysAvx2(const uint32_t* row, int n,
@@ -600,6 +1212,7 @@ class RunIndex {
 struct Scratch {
   RunIndex index;
   ClassMap classes;
+  CountBound bound;
   std::vector<std::size_t> first_run;
 };
 
@@ -662,7 +1275,7 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
     }
   }
   if (any_indexed) index.Scan(region, isa);
-  bool classes_built = false;
+  bool classes_built = false, bound_ready = false;
   const std::size_t places = std::size_t(region.width) * std::size_t(region.height);
   for (std::size_t i = 0; i < templates.size(); ++i) {
     const Template* t = templates[i];
@@ -685,9 +1298,19 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
         continue;
       }
     }
-    if (!classes_built) BuildClassMap(region, lease.s->classes);
-    classes_built = true;
-    if (auto place = FilterSearch(region, lease.s->classes, *t, tol, m, direction, isa))
+    // Regions past kMaxBoundPixels (larger than a 1920x1080 screen) go without the count bound: its
+    // tables take about 18 bytes a pixel.
+    CountBound* bound = places <= kMaxBoundPixels ? &lease.s->bound : nullptr;
+    if (bound && !bound_ready) {
+      // The groups serve the templates the run index does not take.
+      std::vector<char> use(templates.size(), 0);
+      for (std::size_t j = 0; j < templates.size(); ++j) use[j] = fits(templates[j]) && !indexed[j];
+      bound->Prepare(templates, use, tol);
+      bound->SetRegion(region, isa);
+      bound_ready = true;
+    }
+    if (auto place = FilterSearch(region, lease.s->classes, classes_built, *t, bound,
+                                  bound ? &bound->Parts(i) : nullptr, tol, m, direction, isa))
       return Hit{int(i), *place};
   }
   return std::nullopt;

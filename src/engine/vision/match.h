@@ -44,9 +44,19 @@ class Template {
   int tiles() const { return tiles_per_row() * image_.height; }
   uint32_t tile_key(int i) const { return tile_keys_[i]; }
 
+  struct ColourCount {
+    uint32_t colour;
+    int count;
+  };
+  // The template's distinct colours, most frequent first (ties by colour), at most kMaxColours of
+  // them: what the colour-count bound of the search knows of the template.
+  static constexpr int kMaxColours = 1024;
+  const std::vector<ColourCount>& colours() const { return colours_; }
+
  private:
   engine::Image image_;
   std::vector<uint32_t> tile_keys_;
+  std::vector<ColourCount> colours_;
 };
 
 // Key of kTileWidth pixels in a row (their channels only); equal runs give equal keys.
