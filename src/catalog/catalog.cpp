@@ -4,13 +4,14 @@
 
 #include "automation/game_steps.h"
 #include "clients/login_lists.h"
+#include "tasks/questline/quest_lists.h"
 
 namespace orvane {
 
 std::vector<CatalogList> CatalogLists() {
   std::vector<CatalogList> lists;
   // One line per family, in the order the panel's subsystems are numbered.
-  for (auto family : {CommonLists(), LoginLists()}) lists.insert(lists.end(), family.begin(), family.end());
+  for (auto family : {CommonLists(), LoginLists(), quest::QuestlineLists()}) lists.insert(lists.end(), family.begin(), family.end());
   return lists;
 }
 
