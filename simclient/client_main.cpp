@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
             session.DoubleClick(b.x, b.y);
           else
             session.Click(b.x, b.y);
+        } else if (b.button == Button3) {
+          session.RightClick(b.x, b.y);
         } else if (b.button == Button5) {
           session.WheelDown(b.x, b.y);
         }

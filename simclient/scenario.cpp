@@ -110,8 +110,11 @@ Handler ParseHandler(const std::vector<std::string>& all, int line) {
   h.when = ParseCondition(head, end, line);
   Parser p(head, line);
   const std::string& kind = head[0];
-  if (kind == "click" || kind == "dclick" || kind == "wheel") {
-    h.kind = kind == "click" ? Handler::kClick : kind == "dclick" ? Handler::kDoubleClick : Handler::kWheel;
+  if (kind == "click" || kind == "dclick" || kind == "rclick" || kind == "wheel") {
+    h.kind = kind == "click"    ? Handler::kClick
+             : kind == "dclick" ? Handler::kDoubleClick
+             : kind == "rclick" ? Handler::kRightClick
+                                : Handler::kWheel;
     if (end != 5) throw Problem{line, kind + " takes x1 y1 x2 y2"};
     h.rect = p.RectAt(1);
   } else {
@@ -359,7 +362,7 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, const std::stri
         screen = &s.screens.back();
       } else if (!screen) {
         throw Problem{number, "\"" + t[0] + "\" before the first screen"};
-      } else if (t[0] == "click" || t[0] == "dclick" || t[0] == "wheel" || t[0] == "key" || t[0] == "text") {
+      } else if (t[0] == "click" || t[0] == "dclick" || t[0] == "rclick" || t[0] == "wheel" || t[0] == "key" || t[0] == "text") {
         screen->handlers.push_back(ParseHandler(t, number));
       } else {
         screen->elements.push_back(ParseElement(t, number));

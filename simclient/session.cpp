@@ -167,6 +167,12 @@ bool Session::DoubleClick(int x, int y) {
   return Click(x, y);
 }
 
+bool Session::RightClick(int x, int y) {
+  Record("rclick " + std::to_string(x) + " " + std::to_string(y));
+  return Fire([&](const Handler& h) { return h.kind == Handler::kRightClick && h.rect.Contains(x, y); }, x,
+              y);
+}
+
 bool Session::WheelDown(int x, int y) {
   Record("wheel " + std::to_string(x) + " " + std::to_string(y));
   return Fire([&](const Handler& h) { return h.kind == Handler::kWheel && h.rect.Contains(x, y); }, x, y);

@@ -59,6 +59,7 @@ class Session {
   bool Click(int x, int y);
   // A double click where no double-click handler is counts as a click.
   bool DoubleClick(int x, int y);
+  bool RightClick(int x, int y);
   bool WheelDown(int x, int y);
   // Key names as X names the keysyms: "Return", "Escape", "BackSpace", "Delete", "Tab" …
   bool Key(const std::string& name);

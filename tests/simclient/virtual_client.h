@@ -34,7 +34,9 @@ class VirtualClient final : public engine::Backend {
   void LeftClick() override {
     if (Inside()) session_.Click(x_, y_);
   }
-  void RightClick() override {}
+  void RightClick() override {
+    if (Inside()) session_.RightClick(x_, y_);
+  }
   void LeftDoubleClick() override {
     if (Inside()) session_.DoubleClick(x_, y_);
   }
