@@ -1,19 +1,26 @@
 // The program: start-up over the real component, clock and window.
 //
-//   orvane [--folder DIR] [--autologin[=SECONDS]] [--screenshot FILE.png]
+//   orvane [--folder DIR] [--run PLAN | --autologin[=SECONDS] [--screenshot FILE.png]]
+//          [--time-scale F]
 // DIR holds the template pictures and the dictionary "zk.txt" (default: the program's own folder).
-// --autologin presses 一键登录 once the window shows, waits until every row is logged in (at most
-// SECONDS, 300 by default), prints each row's status, saves the panel's picture and ends: exit code
-// 0 when every row reached "游戏已登录".
+// --run plays a plan of operator actions once the window shows and ends with its result
+// (docs/plans.md). --autologin is the plan "login SECONDS" (300 by default), "rows" and, with
+// --screenshot, "screenshot FILE". --time-scale runs every wait F times as long (0 < F <= 1; tests
+// and demos only).
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 
-#include "app/autologin.h"
+#include "app/plan.h"
 #include "app/install.h"
 #include "app/logging.h"
 #include "app/startup.h"
@@ -45,6 +52,8 @@ struct Options {
   bool autologin = false;
   int64_t autologin_seconds = 300;
   std::string screenshot;
+  std::string run;
+  std::string time_scale;
 };
 
 // Takes our options out of the arguments; the rest are the window toolkit's.
@@ -65,7 +74,10 @@ Options TakeOptions(int& argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     std::string seconds;
-    if (value(i, "--folder", options.folder) || value(i, "--screenshot", options.screenshot)) continue;
+    if (value(i, "--folder", options.folder) || value(i, "--screenshot", options.screenshot) ||
+        value(i, "--run", options.run) || value(i, "--time-scale", options.time_scale)) {
+      continue;
+    }
     if (std::strcmp(argv[i], "--autologin") == 0) {
       options.autologin = true;
     } else if (std::strncmp(argv[i], "--autologin=", 12) == 0) {
@@ -89,23 +101,55 @@ int main(int argc, char** argv) {
 
   const fs::path program_folder = ProgramFolder();
   const Options options = TakeOptions(argc, argv);
+  double time_scale = 1.0;
+  if (!options.time_scale.empty()) {
+    char* end = nullptr;
+    time_scale = std::strtod(options.time_scale.c_str(), &end);
+    if (*end != '\0' || !RealClock::ValidScale(time_scale)) {
+      std::fprintf(stderr, "orvane: --time-scale takes a number more than 0 and at most 1, not \"%s\"\n",
+                   options.time_scale.c_str());
+      return 2;
+    }
+  }
+  spdlog::info("time scale {}", time_scale);
+  std::optional<std::vector<PlanStep>> plan;
+  if (!options.run.empty() || options.autologin) {
+    std::string text = AutoLoginPlan(options.autologin_seconds, options.screenshot), error;
+    std::string source = "--autologin";
+    if (!options.run.empty()) {
+      std::ifstream in(options.run, std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "orvane: cannot read the plan %s\n", options.run.c_str());
+        return 2;
+      }
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      text = bytes.str();
+      source = options.run;
+    }
+    plan = ParsePlan(text, source, error);
+    if (!plan) {
+      std::fprintf(stderr, "orvane: %s\n", error.c_str());
+      return 2;
+    }
+  }
   std::string template_folder = options.folder;
   if (template_folder.empty()) template_folder = program_folder.string();
   template_folder = fs::absolute(template_folder).string();
 
   const ComponentRegistry registry(ComponentRegistry::DefaultPath());
-  const InstallPlan plan{
+  const InstallPlan install_plan{
       {orvane_carried_component, orvane_carried_component_end},
       DefaultComponentFolder(),
       program_folder / "orvane-regsvr",
   };
 
   FormModel form;
-  RealClock clock;
+  RealClock clock(time_scale);
   Runtime rt(form, clock);
   StartUpPorts ports;
   ports.create_object = [&] { return CreateComponentObject(kComponentProgId, registry); };
-  ports.install = [&] { InstallComponent(plan); };
+  ports.install = [&] { InstallComponent(install_plan); };
 
 #ifdef ORVANE_HAVE_QT
   PanelApp app(argc, argv);
@@ -113,11 +157,11 @@ int main(int argc, char** argv) {
   app.hooks.one_click_login = [&login](Runtime& r) { OneClickLogin(r, login); };
   app.hooks.close_games = [](Runtime& r) { CloseCheckedGames(r); };
   app.hooks.number_titles = [](Runtime& r) { NumberGameWindows(r); };
-  if (options.autologin) {
+  if (plan) {
     app.autorun = [&](Runtime& r) {
-      return AutoLogin(r, login,
-                       {options.autologin_seconds * 1000, options.screenshot,
-                        [&app](const std::string& path) { return app.SaveWindowShot(path); }});
+      const PlanPanel panel{[&app](const std::string& name) { return app.PressButton(name); },
+                            [&app](const std::string& path) { return app.SaveWindowShot(path); }};
+      return RunPlan(r, *plan, panel, std::cout);
     };
   }
   ports.run_main_window = [&] { return app.Run(rt, template_folder); };

@@ -21,17 +21,21 @@ struct SettingsFile {
 std::span<const SettingsFile> SettingsFiles();
 
 // SettingsDirectory := `folder`; then each box gets its file's text (a missing or unreadable
-// file empties the box).
+// file empties the box; an unreadable one is remembered and never replaced at saving).
 void LoadSettings(Runtime& rt, const std::string& folder);
 // The same with the process's current folder.
 void LoadSettings(Runtime& rt);
 
-// Writes each box's text into its file in SettingsDirectory. A file that cannot be written is
-// skipped (and logged); the others are still written. Returns how many were written.
+// Writes each box's text into its file in SettingsDirectory. A file that cannot be written, that
+// the operator made read-only, or that could not be read at loading is skipped (and logged); the
+// others are still written. Returns how many were written.
 int SaveSettings(Runtime& rt);
 
 // Writes beside the target and renames over it, so a crash leaves the old file or the new one,
-// never half of one. On failure returns false with the reason in `error`.
+// never half of one. The temporary is a new file of our own (never a planted one); the file keeps
+// its mode; a link is followed and the file it names is replaced (the link stays); a file without
+// write permission, or anything but a plain file, is refused. On failure returns false with the
+// reason in `error`.
 bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                            std::string* error);
 

@@ -23,8 +23,9 @@ std::optional<std::vector<ProcessEntry>> ListProcesses();
 bool ProcessAlive(int64_t pid);
 
 // Starts `program` (argv[0] is `program`, then `args`) in `working_folder` ("" keeps ours), with our
-// environment and without a shell. The new process is not our child: it outlives us and is reaped by
-// the system. Returns its id, or nullopt with the reason in `error`.
+// environment and without a shell, inheriting no descriptor of ours (its standard streams are
+// /dev/null). The new process is not our child: it outlives us and is reaped by the system. Returns
+// its id, or nullopt with the reason in `error`.
 std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
                                     const std::string& working_folder, std::string* error = nullptr);
 

@@ -96,6 +96,35 @@ TEST(SettingsFiles, AMissingFolderSkipsEveryFileWithoutFailing) {
   EXPECT_EQ(SaveSettings(never_loaded.rt), 0);
 }
 
+TEST(SettingsFiles, ReadOnlyLinkedAndUnreadableFilesAreNeverReplaced) {
+  TempFolder folder, elsewhere;
+  // 账密.ini: made read-only by the operator. 游戏.ini: a link to a file kept elsewhere.
+  // 角色取名.ini: something that cannot be read as a file.
+  folder.Write("账密.ini", "keep me");
+  std::filesystem::permissions(folder.path() / "账密.ini", std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::group_read);
+  elsewhere.Write("game.ini", "old client");
+  std::filesystem::permissions(elsewhere.path() / "game.ini", std::filesystem::perms(0640));
+  std::filesystem::create_symlink(elsewhere.path() / "game.ini", folder.path() / "游戏.ini");
+  std::filesystem::create_directory(folder.path() / "角色取名.ini");
+  PanelFixture p;
+  LoadSettings(p.rt, folder.str());
+  EXPECT_EQ(p.form.编辑框1.Text(), "keep me");
+  EXPECT_EQ(p.form.编辑框2.Text(), "old client");
+  p.form.编辑框1.SetText("changed");
+  p.form.编辑框2.SetText("new client");
+  p.form.编辑框28.SetText("name");
+  CapturedLog log;
+  EXPECT_EQ(SaveSettings(p.rt), 1);
+  EXPECT_EQ(folder.Read("账密.ini"), "keep me");
+  EXPECT_NE(log.Text().find("is read-only"), std::string::npos) << log.Text();
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "游戏.ini"));
+  EXPECT_EQ(elsewhere.Read("game.ini"), "new client");
+  EXPECT_EQ(std::filesystem::status(elsewhere.path() / "game.ini").permissions(), std::filesystem::perms(0640));
+  EXPECT_NE(log.Text().find("could not be read at start-up"), std::string::npos) << log.Text();
+  EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "角色取名.ini"));
+}
+
 TEST(SettingsFiles, ReplacingAFileLeavesNothingOfTheOldContent) {
   TempFolder folder;
   const auto target = folder.path() / "账密.ini";

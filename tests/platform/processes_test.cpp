@@ -65,36 +65,53 @@ TEST(Processes, ImageNameIsTheWholeFileNameAsStarted) {
   }
 }
 
+// Starts the headless test program, which writes its folder, arguments and open descriptors into
+// `report`, and returns those lines once it has.
+std::vector<std::string> StartAndReport(const std::vector<std::string>& args, const std::string& folder,
+                                        const std::string& report, Started& started) {
+  setenv("ORVANE_TEST_REPORT", report.c_str(), 1);
+  auto pid = StartProgram(TestProgram::TestWindowPath(), args, folder);
+  unsetenv("ORVANE_TEST_REPORT");
+  if (!pid) return {};
+  started.pid = *pid;
+  std::vector<std::string> lines;
+  PollUntil([&] {
+    lines.clear();
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return !lines.empty() && lines.back().rfind("fd ", 0) == 0;
+  });
+  return lines;
+}
+
 TEST(Processes, StartPassesArgumentsVerbatimInTheWorkingFolder) {
   ScratchFolder folder;
-  const std::string output = (folder.path / "out.txt").string();
-  // The test program reports its folder and arguments on stdout, which it inherits: start it
-  // through a file so we can read them back.
   const std::vector<std::string> args = {"--headless", "two words", "$HOME", "a;b|c", "", "\"q\""};
-  int saved = dup(1);
-  {
-    std::ofstream create(output);
-  }
-  int fd = open(output.c_str(), O_WRONLY);
-  dup2(fd, 1);
-  auto pid = StartProgram(TestProgram::TestWindowPath(), args, folder.path.string());
-  dup2(saved, 1);
-  close(fd);
-  close(saved);
-  ASSERT_TRUE(pid.has_value());
-  Started started{*pid};
-
-  std::vector<std::string> lines;
-  ASSERT_TRUE(PollUntil([&] {
-    lines.clear();
-    std::ifstream in(output);
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("cwd ", 0) == 0 || line.rfind("arg ", 0) == 0) lines.push_back(line);  // not our log
-    }
-    return lines.size() >= 1 + args.size();
-  }));
+  Started started;
+  const auto lines = StartAndReport(args, folder.path.string(), (folder.path / "out.txt").string(), started);
+  ASSERT_GE(lines.size(), 1 + args.size());
   EXPECT_EQ(lines[0], "cwd " + fs::canonical(folder.path).string());
   for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(lines[1 + i], "arg " + args[i]);
+}
+
+TEST(Processes, AStartedProgramHoldsNoneOfOurDescriptors) {
+  // A game client holding the panel's stdout pipe or its run log keeps whoever reads them waiting.
+  ScratchFolder folder;
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);  // inheritable, like a shell's pipe on our stdout
+  const int log = open((folder.path / "run.log").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(log, 0);
+  Started started;
+  const auto lines =
+      StartAndReport({"--headless"}, "", (folder.path / "out.txt").string(), started);
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
+  close(log);
+  std::vector<std::string> fds;
+  for (const auto& line : lines) {
+    if (line.rfind("fd ", 0) == 0) fds.push_back(line);
+  }
+  EXPECT_EQ(fds, (std::vector<std::string>{"fd 0 /dev/null", "fd 1 /dev/null", "fd 2 /dev/null"}));
 }
 
 TEST(Processes, StartFailuresAreReported) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 #include "frame/ui_hooks.h"
@@ -57,6 +58,14 @@ int PanelApp::Run(Runtime& rt, const std::string& program_folder) {
   // Waits after the window has gone (shutdown) are plain waits again.
   impl_->state->closing.store(false);
   return code;
+}
+
+bool PanelApp::PressButton(const std::string& name) {
+  if (impl_->window == nullptr) return false;
+  auto* button = impl_->window->findChild<QPushButton*>(QString::fromStdString(name));
+  if (button == nullptr || !button->isEnabled()) return false;
+  button->click();
+  return true;
 }
 
 bool PanelApp::SaveWindowShot(const std::string& path) {

@@ -36,6 +36,9 @@ class PanelApp {
 
   // Saves a picture of the main window as PNG; false when no window shows or it cannot be written.
   bool SaveWindowShot(const std::string& path);
+  // Clicks the button of that form name, as the operator would (its handler runs now, on the
+  // window thread); false when the window has no such button or it is disabled.
+  bool PressButton(const std::string& name);
 
   // Creates and shows the main window (tooltips, component folder and dictionary, settings
   // loaded), runs the event loop and returns its exit code once the window is closed; the

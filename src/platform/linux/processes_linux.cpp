@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,6 +84,26 @@ void WriteAll(int fd, const void* data, size_t size) {  // async-signal-safe
   }
 }
 
+// The started program inherits nothing of ours: its standard streams are /dev/null (a pipe the panel
+// writes into, or its run log, would otherwise stay open for as long as the game runs), and every
+// other descriptor is closed at exec. `keep` (our status pipe, already close-on-exec) stays usable
+// until then. Async-signal-safe: runs between fork and exec.
+void DetachDescriptors(int keep) {
+  const int null = open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    for (int fd = 0; fd <= 2; ++fd) {
+      if (fd != null) dup2(null, fd);
+    }
+    if (null > 2 && null != keep) close(null);
+  }
+#ifdef SYS_close_range
+  if (syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */) == 0) return;
+#endif
+  long last = sysconf(_SC_OPEN_MAX);
+  if (last < 0 || last > 65536) last = 65536;
+  for (int fd = 3; fd < last; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
 }  // namespace
 
 std::optional<std::vector<ProcessEntry>> ListProcesses() {
@@ -153,6 +174,7 @@ std::optional<int64_t> StartProgram(const std::string& program, const std::vecto
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    DetachDescriptors(pipe_fds[1]);
     int64_t reported = 0;  // why the program did not run: the folder (1000 + errno) or exec (errno)
     if (folder && chdir(folder) != 0) {
       reported = 1000 + errno;

@@ -5,13 +5,15 @@
 //   motion X Y STATE
 //   press BUTTON X Y STATE  /  release BUTTON X Y STATE
 //   keydown KEYSYM STATE    /  keyup KEYSYM STATE      (keysym in hex, after Shift)
-//   cwd PATH / arg TEXT     (--headless: no window at all, it only reports and waits)
+//   cwd PATH / arg TEXT / fd N TARGET   (--headless: no window at all, it only reports and waits;
+//                           with ORVANE_TEST_REPORT set, into that file rather than stdout)
 //
 // Options: --title T, --size WxH, --pos X,Y, --seed N, --no-pid (no _NET_WM_PID), --owned,
 // --input-only (an extra input-only window, reported as "inputonly 0x..."), --headless.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dirent.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -88,9 +90,26 @@ int main(int argc, char** argv) {
     else if (a == "--headless") o.headless = true;
   }
   if (o.headless) {
+    // The descriptors it was started with, before the report opens one of its own.
+    std::vector<std::string> fds;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+      while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == dirfd(dir)) continue;
+        char target[PATH_MAX] = "";
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0) target[n] = 0;
+        fds.push_back(std::string(entry->d_name) + " " + target);
+      }
+      closedir(dir);
+    }
+    if (const char* report = std::getenv("ORVANE_TEST_REPORT")) {
+      if (!std::freopen(report, "a", stdout)) return 1;
+    }
     char cwd[PATH_MAX] = "";
     if (getcwd(cwd, sizeof cwd)) Line("cwd %s", cwd);
     for (const auto& a : args) Line("arg %s", a.c_str());
+    for (const auto& fd : fds) Line("fd %s", fd.c_str());
     for (;;) pause();
   }
 

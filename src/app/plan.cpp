@@ -1,0 +1,287 @@
+#include "app/plan.h"
+
+#include <spdlog/spdlog.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "frame/timing.h"
+
+namespace orvane {
+
+namespace {
+
+struct Problem {
+  std::string what;
+};
+
+std::vector<std::string> Tokens(const std::string& line) {
+  std::vector<std::string> tokens;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+      continue;
+    }
+    if (line[i] == '"') {
+      const size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) throw Problem{"a quote is not closed"};
+      tokens.push_back(line.substr(i + 1, close - i - 1));
+      i = close + 1;
+      continue;
+    }
+    size_t end = line.find_first_of(" \t", i);
+    if (end == std::string::npos) end = line.size();
+    tokens.push_back(line.substr(i, end - i));
+    i = end;
+  }
+  return tokens;
+}
+
+double Seconds(const std::string& text) {
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(value >= 0) || value > 86'400 * 7) {
+    throw Problem{"\"" + text + "\" is not a number of seconds"};
+  }
+  return value;
+}
+
+// "all" (empty result) or "1,3,5".
+std::vector<int> RowList(const std::string& text) {
+  std::vector<int> rows;
+  if (text == "all") return rows;
+  std::stringstream parts(text);
+  for (std::string part; std::getline(parts, part, ',');) {
+    char* end = nullptr;
+    const long row = std::strtol(part.c_str(), &end, 10);
+    if (part.empty() || *end != '\0' || row < 1 || row > kSlotCount) {
+      throw Problem{"\"" + text + "\" is not all or a list of row numbers"};
+    }
+    rows.push_back(int(row));
+  }
+  return rows;
+}
+
+void CheckStep(const PlanStep& s) {
+  const size_t n = s.args.size();
+  auto need = [&](bool ok, const char* form) {
+    if (!ok) throw Problem{s.verb + " takes " + form};
+  };
+  if (s.verb == "login") {
+    need(n <= 1, "[SECONDS]");
+    if (n == 1) Seconds(s.args[0]);
+  } else if (s.verb == "tick") {
+    need(n == 1, "all, none or a list of rows");
+    if (s.args[0] != "none") RowList(s.args[0]);
+  } else if (s.verb == "select") {
+    need(n == 2, "SELECTOR ITEM");
+  } else if (s.verb == "check") {
+    need(n == 2 && (s.args[1] == "on" || s.args[1] == "off"), "CHECKBOX on|off");
+  } else if (s.verb == "edit") {
+    need(n >= 1, "EDITBOX TEXT");
+  } else if (s.verb == "press" || s.verb == "screenshot") {
+    need(n == 1, s.verb == "press" ? "BUTTON" : "FILE");
+  } else if (s.verb == "wait") {
+    if (n >= 1 && s.args[0] == "workers") {
+      need(n == 2, "workers SECONDS");
+      Seconds(s.args[1]);
+    } else {
+      need(n == 5 && s.args[0] == "rows" && s.args[2] == "status", "rows ROWS status \"TEXT\" SECONDS");
+      RowList(s.args[1]);
+      Seconds(s.args[4]);
+    }
+  } else if (s.verb == "sleep") {
+    need(n == 1, "SECONDS");
+    Seconds(s.args[0]);
+  } else if (s.verb == "stop" || s.verb == "rows") {
+    need(n == 0, "nothing");
+  } else {
+    throw Problem{"unknown action \"" + s.verb + "\""};
+  }
+}
+
+class Player {
+ public:
+  Player(Runtime& rt, const PlanPanel& panel, std::ostream& out) : rt_(rt), panel_(panel), out_(out) {}
+
+  // 0 on success; throws Failed or Problem.
+  void Run(const PlanStep& s);
+
+  struct Failed {
+    std::string what;
+  };
+
+  void PrintRows() {
+    const int rows = rt_.list().RowCount();
+    for (int r = 1; r <= rows; ++r) {
+      // Column 1 is what the panel shows of the account (the mask when accounts are hidden); the
+      // password never leaves its column, which shows only a mask anyway.
+      out_ << "row " << r << " " << rt_.list().Cell(r, 1) << ": " << rt_.list().Status(r) << "\n";
+    }
+    out_.flush();
+  }
+
+ private:
+  int64_t ClockMs(double real_ms) const { return std::llround(real_ms / rt_.clock.Scale()); }
+
+  // Keeps the window alive (its events run nested) until `done` or the real time-out.
+  bool WaitUntil(const std::function<bool()>& done, double seconds) {
+    const uint64_t deadline = rt_.clock.TickCount() + uint64_t(ClockMs(seconds * 1000));
+    for (;;) {
+      if (done()) return true;
+      if (rt_.clock.TickCount() >= deadline) return done();
+      PreciseDelay(rt_.clock, std::max<int64_t>(1, ClockMs(100)));
+    }
+  }
+
+  bool RowsRead(const std::vector<int>& rows, const std::string& text) {
+    const int count = rt_.list().RowCount();
+    if (count == 0) return false;
+    if (rows.empty()) {
+      for (int r = 1; r <= count; ++r)
+        if (rt_.list().Status(r) != text) return false;
+      return true;
+    }
+    for (int r : rows)
+      if (r > count || rt_.list().Status(r) != text) return false;
+    return true;
+  }
+
+  void Press(const std::string& name) {
+    if (!panel_.press || !panel_.press(name)) throw Problem{"there is no button \"" + name + "\""};
+  }
+
+  Runtime& rt_;
+  const PlanPanel& panel_;
+  std::ostream& out_;
+};
+
+void Player::Run(const PlanStep& s) {
+  FormModel& form = rt_.form;
+  const auto& a = s.args;
+  if (s.verb == "login") {
+    const double seconds = a.empty() ? 300 : Seconds(a[0]);
+    Press("一键登录");
+    if (!WaitUntil([&] { return RowsRead({}, kLoggedInText); }, seconds)) {
+      if (rt_.list().RowCount() == 0) throw Failed{"the account list is empty"};
+      throw Failed{"not every row reached \"" + std::string(kLoggedInText) + "\" within " +
+                   (a.empty() ? std::string("300") : a[0]) + " s"};
+    }
+  } else if (s.verb == "tick") {
+    const int count = rt_.list().RowCount();
+    const std::vector<int> rows = a[0] == "none" ? std::vector<int>{} : RowList(a[0]);
+    for (int r : rows)
+      if (r > count) throw Problem{"row " + std::to_string(r) + " does not exist"};
+    form.超级列表框1.SetAllChecked(a[0] == "all");
+    for (int r : rows) form.超级列表框1.SetChecked(r, true);
+  } else if (s.verb == "select") {
+    for (Selector* selector : form.Selectors()) {
+      if (a[0] != selector->name()) continue;
+      if (!selector->SelectText(a[1])) throw Problem{"\"" + a[1] + "\" is not an item of " + a[0]};
+      return;
+    }
+    throw Problem{"there is no selector \"" + a[0] + "\""};
+  } else if (s.verb == "check") {
+    for (CheckBox* box : {&form.选择框1, &form.选择框2, &form.选择框4, &form.选择框7}) {
+      if (a[0] != box->name()) continue;
+      box->SetChecked(a[1] == "on");
+      // 选择框1 ticks every row when it is clicked.
+      if (box == &form.选择框1) form.超级列表框1.SetAllChecked(a[1] == "on");
+      return;
+    }
+    throw Problem{"there is no check box \"" + a[0] + "\""};
+  } else if (s.verb == "edit") {
+    std::string text;
+    for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
+    for (EditBox* box : {&form.编辑框1, &form.编辑框2, &form.编辑框8, &form.编辑框28}) {
+      if (a[0] != box->name()) continue;
+      box->SetText(text);
+      return;
+    }
+    throw Problem{"there is no edit box \"" + a[0] + "\""};
+  } else if (s.verb == "press") {
+    Press(a[0]);
+  } else if (s.verb == "stop") {
+    Press("全部停止");
+  } else if (s.verb == "wait" && a[0] == "workers") {
+    if (!WaitUntil([&] {
+          for (const ThreadHandle& t : rt_.LastStarted())
+            if (!t->Finished()) return false;
+          return true;
+        }, Seconds(a[1]))) {
+      throw Failed{"workers still running after " + a[1] + " s"};
+    }
+  } else if (s.verb == "wait") {
+    if (!WaitUntil([&] { return RowsRead(RowList(a[1]), a[3]); }, Seconds(a[4]))) {
+      throw Failed{"rows " + a[1] + " did not read \"" + a[3] + "\" within " + a[4] + " s"};
+    }
+  } else if (s.verb == "sleep") {
+    const uint64_t until = rt_.clock.TickCount() + uint64_t(ClockMs(Seconds(a[0]) * 1000));
+    WaitUntil([&] { return rt_.clock.TickCount() >= until; }, Seconds(a[0]) + 1);
+  } else if (s.verb == "screenshot") {
+    if (!panel_.screenshot || !panel_.screenshot(a[0])) throw Failed{"cannot save the picture " + a[0]};
+  } else if (s.verb == "rows") {
+    PrintRows();
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<PlanStep>> ParsePlan(const std::string& text, const std::string& source,
+                                               std::string& error) {
+  std::vector<PlanStep> steps;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+    const size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    try {
+      std::vector<std::string> tokens = Tokens(line);
+      PlanStep step{number, line.substr(first), tokens[0], {tokens.begin() + 1, tokens.end()}};
+      CheckStep(step);
+      steps.push_back(std::move(step));
+    } catch (const Problem& p) {
+      error = source + ":" + std::to_string(number) + ": " + p.what;
+      return std::nullopt;
+    }
+  }
+  return steps;
+}
+
+int RunPlan(Runtime& rt, const std::vector<PlanStep>& steps, const PlanPanel& panel, std::ostream& out) {
+  Player player(rt, panel, out);
+  for (const PlanStep& step : steps) {
+    out << "plan:" << step.line << ": " << step.text << "\n";
+    out.flush();
+    spdlog::info("plan line {}: {}", step.line, step.text);
+    try {
+      player.Run(step);
+    } catch (const Player::Failed& failed) {
+      out << "plan:" << step.line << ": failed: " << failed.what << "\n";
+      player.PrintRows();
+      spdlog::error("plan line {} failed: {}", step.line, failed.what);
+      return 1;
+    } catch (const Problem& problem) {
+      out << "plan:" << step.line << ": " << problem.what << "\n";
+      out.flush();
+      spdlog::error("plan line {}: {}", step.line, problem.what);
+      return 2;
+    }
+  }
+  out.flush();
+  return 0;
+}
+
+std::string AutoLoginPlan(int64_t seconds, const std::string& screenshot) {
+  std::string plan = "login " + std::to_string(seconds) + "\nrows\n";
+  if (!screenshot.empty()) plan += "screenshot \"" + screenshot + "\"\n";
+  return plan;
+}
+
+}  // namespace orvane

@@ -1,0 +1,120 @@
+// Plans of operator actions, on the form model with a panel that records its button presses.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/plan.h"
+#include "support/panel_fixture.h"
+
+namespace orvane {
+namespace {
+
+TEST(PlanFile, BadLinesNameTheirLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"jump 3", "unknown action \"jump\""},
+      {"sleep soon", "\"soon\" is not a number of seconds"},
+      {"wait rows 1,2 status \"到图腾 120", "a quote is not closed"},
+      {"wait rows 1,2 \"到图腾\" 120", "wait takes rows ROWS status \"TEXT\" SECONDS"},
+      {"wait rows 0 status x 5", "\"0\" is not all or a list of row numbers"},
+      {"tick 1,,3", "\"1,,3\" is not all or a list of row numbers"},
+      {"check 选择框4 yes", "check takes CHECKBOX on|off"},
+      {"stop now", "stop takes nothing"},
+  };
+  for (const auto& [line, what] : cases) {
+    std::string error;
+    EXPECT_FALSE(ParsePlan("# a plan\n\n" + line + "\n", "p.txt", error)) << line;
+    EXPECT_EQ(error, "p.txt:3: " + what) << line;
+  }
+  std::string error;
+  const auto plan = ParsePlan("\xEF\xBB\xBFtick all\r\n  # note\r\nwait rows all status \"a b\" 2.5\r\n",
+                              "p.txt", error);
+  ASSERT_TRUE(plan) << error;
+  ASSERT_EQ(plan->size(), 2u);
+  EXPECT_EQ((*plan)[1].line, 3);
+  EXPECT_EQ((*plan)[1].args, (std::vector<std::string>{"rows", "all", "status", "a b", "2.5"}));
+}
+
+class Plans : public ::testing::Test, public testing::PanelFixture {
+ protected:
+  std::vector<std::string> pressed;
+  std::function<void(const std::string&)> on_press;
+  PlanPanel panel{[this](const std::string& name) {
+                    if (name == "无此按钮") return false;
+                    pressed.push_back(name);
+                    if (on_press) on_press(name);
+                    return true;
+                  },
+                  [](const std::string&) { return true; }};
+  std::ostringstream out;
+
+  int Run(const std::string& text) {
+    std::string error;
+    auto plan = ParsePlan(text, "plan", error);
+    EXPECT_TRUE(plan) << error;
+    return plan ? RunPlan(rt, *plan, panel, out) : -1;
+  }
+};
+
+TEST_F(Plans, SetsTheFormAsAnOperatorWouldAndPressesButtons) {
+  AddRows(3);
+  EXPECT_EQ(Run("tick 1,3\nselect 组合框3 到图腾\ncheck 选择框4 on\nedit 编辑框8 20\n"
+                "press 枪王\nstop\nrows\n"),
+            0);
+  EXPECT_TRUE(form.超级列表框1.IsChecked(1));
+  EXPECT_FALSE(form.超级列表框1.IsChecked(2));
+  EXPECT_TRUE(form.超级列表框1.IsChecked(3));
+  EXPECT_EQ(form.组合框3.Text(), "到图腾");
+  EXPECT_TRUE(form.选择框4.Checked());
+  EXPECT_EQ(form.编辑框8.Text(), "20");
+  EXPECT_EQ(pressed, (std::vector<std::string>{"枪王", "全部停止"}));
+  EXPECT_NE(out.str().find("plan:5: press 枪王\n"), std::string::npos);
+  EXPECT_NE(out.str().find("row 2 acct2: 未绑定\n"), std::string::npos);
+}
+
+TEST_F(Plans, ANameThatDoesNotExistEndsThePlanWithTwo) {
+  AddRows(2);
+  for (const char* line : {"select 组合框3 到天涯", "select 组合框99 到图腾", "press 无此按钮",
+                           "tick 1,3", "check 选择框9 on"}) {
+    EXPECT_EQ(Run(std::string(line) + "\nrows\n"), 2) << line;
+  }
+  EXPECT_EQ(out.str().find("row 1"), std::string::npos);  // nothing after the bad line ran
+}
+
+TEST_F(Plans, AWaitEndsAtItsTimeOutWithTheRowsPrinted) {
+  AddRows(2);
+  const uint64_t start = clock.Now();
+  EXPECT_EQ(Run("wait rows 1,2 status \"到图腾\" 30\nrows\n"), 1);
+  EXPECT_GE(clock.Now() - start, 30'000u);
+  EXPECT_LE(clock.Now() - start, 30'200u);
+  EXPECT_NE(out.str().find("plan:1: failed: rows 1,2 did not read \"到图腾\" within 30 s\nrow 1 acct1: 未绑定\n"),
+            std::string::npos);
+}
+
+TEST_F(Plans, AWaitEndsAsSoonAsTheRowsReadTheText) {
+  AddRows(2);
+  clock.OnWait([&](const testing::WaitRecord&) {
+    if (clock.Now() > 1'005'000) form.超级列表框1.SetStatus(2, "到图腾");
+  });
+  EXPECT_EQ(Run("wait rows 2 status 到图腾 60\n"), 0);
+  clock.OnWait(nullptr);
+  EXPECT_LT(clock.Now(), 1'006'000u);
+}
+
+TEST_F(Plans, LoginPressesTheButtonAndWaitsForEveryRowInTheGame) {
+  on_press = [&](const std::string& name) {
+    if (name != "一键登录") return;
+    AddRows(2);
+    for (int r : {1, 2}) form.超级列表框1.SetStatus(r, kLoggedInText);
+  };
+  EXPECT_EQ(Run(AutoLoginPlan(60, "")), 0);
+  EXPECT_EQ(pressed, std::vector<std::string>{"一键登录"});
+  EXPECT_NE(out.str().find("row 2 acct2: 游戏已登录\n"), std::string::npos);
+}
+
+TEST_F(Plans, LoginWithAnEmptyAccountListFails) {
+  EXPECT_EQ(Run("login 5\n"), 1);
+  EXPECT_NE(out.str().find("failed: the account list is empty"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvane
