@@ -1,4 +1,7 @@
-// The frame's two figures, measured on the real clock:
+// The frame's figures:
+//  - the start loop with 200 checked rows: time from the press to the last worker started, per
+//    button, against the loop that re-marked every checked row for every start (the waits the loop
+//    makes, summed on a virtual clock: exact, and what the real clock then takes);
 //  - 200 workers waiting in PreciseDelay: the process's CPU time over the wait;
 //  - the stop pass over 200 workers busy in loops of component calls: time from the press to the
 //    last thread gone.
@@ -16,6 +19,8 @@
 #include "frame/timing.h"
 #include "panel/form_model.h"
 #include "support/quiet_object.h"
+#include "support/virtual_clock.h"
+#include "tasks/task_buttons.h"
 
 namespace {
 
@@ -28,9 +33,38 @@ double CpuSeconds() {
 
 }  // namespace
 
+// Press to last worker started, in ms of waits, for every task button over 200 checked rows.
+void StartLoopFigures() {
+  using namespace orvane;
+  std::printf("%-14s %14s %14s\n", "start loop", "before (s)", "now (s)");
+  for (const TaskButton& button : TaskButtons()) {
+    FormModel form;
+    testing::VirtualClock clock;
+    Runtime rt(form, clock);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+      form.超级列表框1.AppendRow();
+      form.超级列表框1.SetChecked(slot, true);
+      rt.tables.SlotWindows.Append(slot);
+    }
+    std::atomic<uint64_t> last_start{0};
+    const uint64_t pressed = clock.Now();
+    StartCheckedWorkers(rt, button.list, [&](int) { last_start = clock.Now(); }, button.marking, button.spacing);
+    for (const ThreadHandle& t : rt.LastStarted()) t->WaitFinished(5'000);
+    const double now_s = double(last_start.load() - pressed) / 1000;
+    // Before: every start re-marked the rows, waiting 10 ms (one row's start) or 50 ms (every
+    // checked row) per row of the list, and the spacing came after every row.
+    const int64_t rows = kSlotCount;
+    const int64_t marking = button.marking.kind == Marking::SlotStarted ? 10 * rows : 50 * rows;
+    const double before_s =
+        double(rows * (marking + button.marking.pause_after) + (rows - 1) * button.spacing) / 1000;
+    std::printf("%-14s %14.1f %14.1f\n", button.name, before_s, now_s);
+  }
+}
+
 int main(int argc, char** argv) {
   using namespace orvane;
   using Clock = std::chrono::steady_clock;
+  StartLoopFigures();
   const int wait_seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   FormModel form;
   RealClock clock;

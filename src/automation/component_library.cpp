@@ -28,12 +28,29 @@ fs::path ComponentRegistry::DefaultPath() {
   } else if (const char* home = std::getenv("HOME"); home && *home) {
     config = fs::path(home) / ".config";
   } else {
-    config = "/tmp";
+    // Never a shared folder such as /tmp, where anyone could plant a registry.
+    return {};
   }
   return config / "orvane" / "components";
 }
 
 namespace {
+
+// A file the program trusts with what it runs (the registry, the component) must be the
+// operator's or root's, and no one else may be able to change it.
+bool OwnedAndGuarded(const fs::path& path, const char* what, std::string& reason) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return true;  // its absence is reported by whoever reads it
+  if (info.st_uid != ::geteuid() && info.st_uid != 0) {
+    reason = std::string(what) + " " + path.string() + " belongs to another user: refused";
+    return false;
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    reason = std::string(what) + " " + path.string() + " may be changed by others: refused";
+    return false;
+  }
+  return true;
+}
 
 // Reads every "progid=path" line; false, with the reason, when the file cannot be read or a line is
 // not of that form.
@@ -64,6 +81,15 @@ bool ReadEntries(const fs::path& file, std::vector<std::pair<std::string, std::s
 
 std::optional<std::string> ComponentRegistry::Lookup(const std::string& progid,
                                                      std::string& reason) const {
+  if (file_.empty()) {
+    reason = "no private configuration folder for the component registry (neither XDG_CONFIG_HOME "
+             "nor HOME is set)";
+    return std::nullopt;
+  }
+  if (!OwnedAndGuarded(file_.parent_path(), "registry folder", reason) ||
+      !OwnedAndGuarded(file_, "registry", reason)) {
+    return std::nullopt;
+  }
   std::vector<std::pair<std::string, std::string>> entries;
   if (!ReadEntries(file_, entries, reason)) return std::nullopt;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -75,6 +101,11 @@ std::optional<std::string> ComponentRegistry::Lookup(const std::string& progid,
 
 bool ComponentRegistry::Register(const std::string& progid, const fs::path& component,
                                  std::string& reason) const {
+  if (file_.empty()) {
+    reason = "no private configuration folder for the component registry (neither XDG_CONFIG_HOME "
+             "nor HOME is set)";
+    return false;
+  }
   std::error_code error;
   const fs::path absolute = fs::absolute(component, error);
   if (error) {
@@ -88,8 +119,11 @@ bool ComponentRegistry::Register(const std::string& progid, const fs::path& comp
   std::erase_if(entries, [&](const auto& e) { return e.first == progid; });
   entries.emplace_back(progid, absolute.string());
 
-  fs::create_directories(file_.parent_path(), error);
-  ::chmod(file_.parent_path().c_str(), 0700);
+  // A folder made here is the operator's alone; one that was already there keeps its mode.
+  if (!fs::exists(file_.parent_path(), error)) {
+    fs::create_directories(file_.parent_path(), error);
+    ::chmod(file_.parent_path().c_str(), 0700);
+  }
   const fs::path temporary = file_.string() + ".new";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -100,6 +134,7 @@ bool ComponentRegistry::Register(const std::string& progid, const fs::path& comp
       return false;
     }
   }
+  ::chmod(temporary.c_str(), 0600);  // whatever the umask: a registry others can change is refused
   fs::rename(temporary, file_, error);
   if (error) {
     reason = "cannot replace " + file_.string() + ": " + error.message();
@@ -151,6 +186,7 @@ std::shared_ptr<const Library> LoadLibrary(const fs::path& file, std::string& re
     reason = "component file " + file.string() + " does not exist";
     return nullptr;
   }
+  if (!OwnedAndGuarded(file, "component file", reason)) return nullptr;
   void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     const char* why = ::dlerror();

@@ -4,14 +4,25 @@
 
 #include "automation/game_steps.h"
 #include "clients/login_lists.h"
+#include "tasks/arena/arena.h"
+#include "tasks/exchange/exchange.h"
 #include "tasks/questline/quest_lists.h"
+#include "tasks/travel/dragonfly_travel.h"
 
 namespace orvane {
 
 std::vector<CatalogList> CatalogLists() {
   std::vector<CatalogList> lists;
   // One line per family, in the order the panel's subsystems are numbered.
-  for (auto family : {CommonLists(), LoginLists(), quest::QuestlineLists()}) lists.insert(lists.end(), family.begin(), family.end());
+  const std::span<const CatalogList> families[] = {
+      CommonLists(),
+      LoginLists(),
+      TravelLists(),
+      quest::QuestlineLists(),
+      ArenaLists(),
+      ExchangeLists(),
+  };
+  for (auto family : families) lists.insert(lists.end(), family.begin(), family.end());
   return lists;
 }
 

@@ -135,9 +135,17 @@ namespace {
 
 void RunLogin(Runtime& rt, const LoginSetup& setup) {
   Tables& t = rt.tables;
+  // A stop left behind by an earlier 全部停止 would end this login at once; one pressed while this
+  // login runs still ends it.
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    if (t.SlotStatus.Get(slot) == kStopText) t.SlotStatus.Set(slot, "");
+  }
   rt.list().DeleteAllRows();
   for (int i = 1; i <= t.SlotWindows.Count(); ++i) t.SlotWindows.Set(i, 0);
-  if (rt.list().RowCount() == 0 && LoadAccountFile(rt).result == AccountLoadResult::Malformed) return;
+  if (rt.list().RowCount() == 0) {
+    const AccountLoadResult loaded = LoadAccountFile(rt, AccountLoadBy::Login).result;
+    if (loaded == AccountLoadResult::Malformed || loaded == AccountLoadResult::Undecodable) return;
+  }
   const int rows = rt.list().RowCount();
   if (rows > 0) MarkSlotStarted(rt, rows);
   t.SlotWindows.Clear();

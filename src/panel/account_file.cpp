@@ -91,12 +91,20 @@ AccountList::Row MakeRow(int row, std::string_view line, bool masked) {
 
 }  // namespace
 
-AccountLoad LoadAccountFile(Runtime& rt) {
+AccountLoad LoadAccountFile(Runtime& rt, AccountLoadBy by) {
   const std::string path = rt.form.编辑框1.Text();
   const DecodedText decoded = DecodeExternalText(ReadAccountBytes(path));
   if (decoded.invalid > 0) {
-    spdlog::warn("account file {}: {} byte sequences are neither UTF-8 nor GBK", path,
-                 decoded.invalid);
+    spdlog::error("account file {} ({}): {} byte sequences cannot be read, the first on line {}; not loaded",
+                  path, EncodingName(decoded.encoding), decoded.invalid, decoded.first_invalid_line);
+    ShowMessageBox(MessageIcon::Information,
+                   fmt::format(fmt::runtime(kAccountEncodingErrorText), decoded.first_invalid_line),
+                   kPanelCaption);
+    AccountLoad refused;
+    refused.result = AccountLoadResult::Undecodable;
+    refused.rows = rt.list().RowCount();
+    refused.encoding = decoded.encoding;
+    return refused;
   }
   const AccountText accounts = ParseAccountText(decoded.text);
   const bool masked = rt.form.选择框2.Checked();
@@ -127,10 +135,14 @@ AccountLoad LoadAccountFile(Runtime& rt) {
                load.rows, masked ? ", shown masked" : "");
   if (accounts.accounts > kAccountLimit) {
     load.result = AccountLoadResult::Truncated;
-    ShowMessageBox(MessageIcon::Information,
-                   fmt::format("账号文件有{}个账号，最多支持{}个，已载入前{}个。", accounts.accounts,
-                               kAccountLimit, kAccountLimit),
-                   kPanelCaption);
+    const std::string text = fmt::format("账号文件有{}个账号，最多支持{}个，已载入前{}个。",
+                                         accounts.accounts, kAccountLimit, kAccountLimit);
+    if (by == AccountLoadBy::Operator) {
+      ShowMessageBox(MessageIcon::Information, text, kPanelCaption);
+    } else {
+      spdlog::warn("account file {}: {}", path, text);
+      for (int r = 1; r <= load.rows; ++r) rt.list().SetStatus(r, text);
+    }
   }
   return load;
 }

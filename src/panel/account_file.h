@@ -19,6 +19,8 @@ inline constexpr const char* kPasswordMaskText = "******";
 inline constexpr const char* kMainlineText = "主线";
 inline constexpr const char* kUnboundText = "未绑定";
 inline constexpr const char* kAccountFormatErrorText = "请输入正确的账号密码路径和格式！！";
+// "{}": the line. A file in neither UTF-8, GBK nor UTF-16 is refused rather than loaded as garbage.
+inline constexpr const char* kAccountEncodingErrorText = "账号文件第{}行不是UTF-8、GBK或UTF-16编码的文字，未载入。";
 inline constexpr int kAccountLimit = kSlotCount;
 
 // Lines end at CR LF or at a lone LF; a final line end gives no extra empty line.
@@ -40,7 +42,11 @@ struct AccountText {
 // (whose predecessors are kept).
 AccountText ParseAccountText(std::string_view text);
 
-enum class AccountLoadResult { Loaded, Truncated, Malformed };
+enum class AccountLoadResult { Loaded, Truncated, Malformed, Undecodable };
+
+// Who loads the file: the operator (按钮_输入账号), who is told about it in a message box, or the
+// login, which must not stop on a box half-way: it writes into the log and the rows instead.
+enum class AccountLoadBy { Operator, Login };
 
 struct AccountLoad {
   AccountLoadResult result = AccountLoadResult::Loaded;
@@ -50,9 +56,12 @@ struct AccountLoad {
 
 // Handler of 按钮_输入账号, also run by the login: reads the file named by 编辑框1 (a missing file
 // gives an empty list), replaces AccountLines and every row of the list, all rows checked.
-// More than kAccountLimit accounts: the first ones are loaded and a message box says so.
+// More than kAccountLimit accounts: the first ones are loaded and a message box says so (in a
+// login: the log and the rows' statuses say so, and the login goes on).
+// Bytes that are no text of the encodings operators use: a message box naming the line; the list
+// is left as it was (Undecodable).
 // A line with one part: a message box, the settings are saved and the program ends (EndProgram);
 // when a test's hook lets it return, the result is Malformed.
-AccountLoad LoadAccountFile(Runtime& rt);
+AccountLoad LoadAccountFile(Runtime& rt, AccountLoadBy by = AccountLoadBy::Operator);
 
 }  // namespace orvane

@@ -2,6 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <cerrno>
 #include <cstdint>
 
@@ -97,18 +100,93 @@ std::string GbkToUtf8(std::string_view bytes, int* invalid) {
 
 std::string Utf8ToGbk(std::string_view text) { return Convert("GBK", "UTF-8", text, "?", nullptr); }
 
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16 after its byte-order mark; unpaired surrogates and an odd last byte become U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian, int* invalid) {
+  std::string out;
+  auto unit = [&](size_t i) {
+    const auto b0 = static_cast<unsigned char>(bytes[i]), b1 = static_cast<unsigned char>(bytes[i + 1]);
+    return big_endian ? uint32_t(b0 << 8 | b1) : uint32_t(b1 << 8 | b0);
+  };
+  size_t i = 0;
+  for (; i + 1 < bytes.size(); i += 2) {
+    const uint32_t u = unit(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+      const uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 2;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      out.append(kReplacement);
+      ++*invalid;
+      continue;
+    }
+    AppendUtf8(out, u);
+  }
+  if (i < bytes.size()) {
+    out.append(kReplacement);
+    ++*invalid;
+  }
+  return out;
+}
+
+// The 1-based line of the first replacement character; our decoders insert one for every sequence
+// they could not read (neither GBK nor UTF-16 text holds one of its own).
+int FirstInvalidLine(const std::string& text) {
+  const size_t at = text.find(kReplacement);
+  if (at == std::string::npos) return 0;
+  return 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+}
+
+}  // namespace
+
 DecodedText DecodeExternalText(std::string_view bytes) {
+  const bool le = bytes.starts_with("\xFF\xFE"), be = bytes.starts_with("\xFE\xFF");
+  if (le || be) {
+    DecodedText decoded{{}, TextEncoding::Utf16, 0, 0};
+    decoded.text = Utf16ToUtf8(bytes.substr(2), be, &decoded.invalid);
+    if (decoded.invalid > 0) decoded.first_invalid_line = FirstInvalidLine(decoded.text);
+    return decoded;
+  }
   if (IsValidUtf8(bytes)) {
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    return {std::string(bytes), TextEncoding::Utf8, 0};
+    return {std::string(bytes), TextEncoding::Utf8, 0, 0};
   }
-  DecodedText decoded{{}, TextEncoding::Gbk, 0};
+  DecodedText decoded{{}, TextEncoding::Gbk, 0, 0};
   decoded.text = GbkToUtf8(bytes, &decoded.invalid);
+  if (decoded.invalid > 0) decoded.first_invalid_line = FirstInvalidLine(decoded.text);
   return decoded;
 }
 
 const char* EncodingName(TextEncoding encoding) {
-  return encoding == TextEncoding::Utf8 ? "UTF-8" : "GBK";
+  switch (encoding) {
+    case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Gbk: return "GBK";
+    case TextEncoding::Utf16: return "UTF-16";
+  }
+  return "?";
 }
 
 }  // namespace orvane

@@ -7,7 +7,7 @@
 
 namespace orvane {
 
-enum class TextEncoding { Utf8, Gbk };
+enum class TextEncoding { Utf8, Gbk, Utf16 };
 
 bool IsValidUtf8(std::string_view bytes);
 
@@ -21,9 +21,11 @@ struct DecodedText {
   std::string text;  // UTF-8
   TextEncoding encoding;
   int invalid = 0;   // sequences replaced by U+FFFD
+  int first_invalid_line = 0;  // 1-based line of the first of them, 0 when there is none
 };
 
-// Valid UTF-8 is taken as it is (without a leading byte-order mark); anything else is read as GBK.
+// UTF-16 with its byte-order mark (Notepad's "Unicode", little- or big-endian) is decoded as such;
+// valid UTF-8 is taken as it is (without a leading byte-order mark); anything else is read as GBK.
 DecodedText DecodeExternalText(std::string_view bytes);
 
 const char* EncodingName(TextEncoding encoding);

@@ -25,9 +25,6 @@ void StartCompanion(const Slot& s, Routine routine) {
 // end, as for an item nobody chose.
 void TerritoryDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框3, {}); }
 void GroupDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框1, {}); }
-void ArenaDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框2, {}); }
-void ExchangeDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框15, {}); }
-void FourthTierDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框11, {}); }
 void FamilyDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框12, {}); }
 void BrotherhoodDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框9, {}); }
 

@@ -80,6 +80,49 @@ TEST_F(Registry, EveryBrokenRegistryIsLikeAMissingComponent) {
   }
 }
 
+TEST_F(Registry, FilesOthersCouldChangeAreNeverTrusted) {
+  // A component copy anyone may overwrite, and a registry others may edit, are refused before
+  // anything is loaded from them.
+  const fs::path copy = dir / "dm.dll";
+  fs::copy_file(ORVANE_COMPONENT_PATH, copy);
+  fs::permissions(copy, fs::perms(0666));
+  Write("dm.dmsoft=" + copy.string() + "\n");
+  std::string reason;
+  EXPECT_EQ(CreateComponentObject(kComponentProgId, ComponentRegistry(file), &reason), nullptr);
+  EXPECT_NE(reason.find("component file " + copy.string() + " may be changed by others"), std::string::npos)
+      << reason;
+  fs::permissions(copy, fs::perms(0644));
+  fs::permissions(file, fs::perms(0620));
+  EXPECT_EQ(CreateComponentObject(kComponentProgId, ComponentRegistry(file), &reason), nullptr);
+  EXPECT_NE(reason.find("registry " + file.string() + " may be changed by others"), std::string::npos)
+      << reason;
+  fs::permissions(file, fs::perms(0600));
+  EXPECT_NE(CreateComponentObject(kComponentProgId, ComponentRegistry(file), &reason), nullptr) << reason;
+}
+
+TEST_F(Registry, WithoutAHomeThereIsNoRegistryAndAnExistingFolderKeepsItsMode) {
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* saved_registry = std::getenv("ORVANE_REGISTRY");
+  const char* saved_xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string keep_registry = saved_registry ? saved_registry : "";
+  const std::string keep_xdg = saved_xdg ? saved_xdg : "";
+  ::unsetenv("HOME");
+  ::unsetenv("ORVANE_REGISTRY");
+  ::unsetenv("XDG_CONFIG_HOME");
+  const fs::path path = ComponentRegistry::DefaultPath();
+  ::setenv("HOME", saved_home.c_str(), 1);
+  if (saved_registry) ::setenv("ORVANE_REGISTRY", keep_registry.c_str(), 1);
+  if (saved_xdg) ::setenv("XDG_CONFIG_HOME", keep_xdg.c_str(), 1);
+  EXPECT_TRUE(path.empty()) << path;
+  std::string reason;
+  EXPECT_FALSE(ComponentRegistry(path).Lookup(kComponentProgId, reason));
+  EXPECT_NE(reason.find("nor HOME is set"), std::string::npos) << reason;
+
+  fs::permissions(dir, fs::perms(0755));
+  ASSERT_TRUE(ComponentRegistry(file).Register(kComponentProgId, ORVANE_COMPONENT_PATH, reason)) << reason;
+  EXPECT_EQ(fs::status(dir).permissions(), fs::perms(0755));
+}
+
 TEST_F(Registry, RegisteringKeepsOtherEntriesAndReplacesItsOwn) {
   Write("other.thing=/opt/other.so\ndm.dmsoft=/old/dm.dll\n");
   std::string reason;

@@ -172,12 +172,17 @@ TEST_F(Login, TheCountryLoopScrollsUntilTheChosenCountryIsBlue) {
     w.Show(CountryEntry("周国", "蓝"), 120, 640);
   });
   std::vector<std::string> statuses;
+  std::vector<int> wheels_at_miss;  // wheel turns made when each "没找到周国白" was written
   form.notifier.Subscribe([&](const FormChange& c) {
-    if (c.kind == FormChangeKind::Cell && c.row == 1) statuses.push_back(Status(1));
+    if (c.kind != FormChangeKind::Cell || c.row != 1) return;
+    statuses.push_back(Status(1));
+    if (statuses.back() == "没找到周国白") wheels_at_miss.push_back(wheels);
   });
   CreationScreenRoutine(Slot(rt, 1));
 
   EXPECT_EQ(wheels, 4);
+  // "周国" says so before each of its two-turn scrolls (the other countries after the first turn).
+  EXPECT_EQ(wheels_at_miss, (std::vector<int>{0, 2}));
   const std::vector<std::string> expected_start = {"没找到周国白", "没找到周国白", "周字x=120周字y=640",
                                                    "找到周国蓝，准备点击完成"};
   ASSERT_GE(statuses.size(), expected_start.size());

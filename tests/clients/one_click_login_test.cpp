@@ -129,6 +129,16 @@ TEST_F(OneClick, EnoughClientsRunningStartsNoneAndASecondPressIsRefused) {
   EXPECT_EQ(rt.tables.TaskThreads.Count(), 3);  // one login's threads only
 }
 
+TEST_F(OneClick, ALoginAfterStopAllIsNotEndedByTheOldStop) {
+  StartFakeClients(3);
+  // What an earlier 全部停止 leaves behind in every row it stopped.
+  for (int slot = 1; slot <= 3; ++slot) rt.tables.SlotStatus.Set(slot, "停止");
+  OneClickLogin(rt, setup);
+  AwaitThreads();
+  EXPECT_EQ(rt.tables.TaskThreads.Count(), 3);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(Status(r), "游戏已登录") << r;
+}
+
 TEST(DesktopPlaces, ASettingsFileMovesOnlyWhatItNames) {
   const fs::path file = fs::temp_directory_path() / ("orvane-places-" + std::to_string(::getpid()));
   std::ofstream(file) << "taskbar_y1=700\nlauncher_click_x=10\nnonsense=3\n";

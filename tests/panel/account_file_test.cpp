@@ -192,6 +192,38 @@ TEST_F(AccountFileTest, MoreThanTwoHundredAccountsLoadTheFirstTwoHundredAndSaySo
   EXPECT_NE(boxes[0].text.find("202"), std::string::npos) << boxes[0].text;
   EXPECT_NE(boxes[0].text.find("200"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(exit_code, 0);
+
+  // Reloaded by the login: no box half-way through it; the rows and the log say so instead.
+  boxes.clear();
+  EXPECT_EQ(LoadAccountFile(p.rt, AccountLoadBy::Login).result, AccountLoadResult::Truncated);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(Rows(), 200);
+  EXPECT_EQ(p.form.超级列表框1.Status(1), "账号文件有202个账号，最多支持200个，已载入前200个。");
+}
+
+TEST_F(AccountFileTest, UnicodeFilesFromNotepadLoadAndUnreadableBytesAreRefusedWithTheirLine) {
+  // Notepad's "Unicode": UTF-16 little-endian with its byte-order mark; and its big-endian kin.
+  auto utf16 = [](const std::u16string& text, bool big) {
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+      const char hi = char(c >> 8), lo = char(c & 0xFF);
+      bytes += big ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes;
+  };
+  for (bool big : {false, true}) {
+    const AccountLoad load = Load(utf16(u"张三=密码一\r\nb=2\r\n", big));
+    EXPECT_EQ(load.result, AccountLoadResult::Loaded);
+    EXPECT_EQ(load.encoding, TextEncoding::Utf16);
+    EXPECT_EQ(p.rt.tables.AccountLines.Snapshot(), (Lines{"张三=密码一", "b=2"}));
+  }
+  // Neither UTF-8 nor GBK: a lone lead byte on line 2. Nothing of it is loaded.
+  const AccountLoad refused = Load("a=1\r\nb=\x81\r\nc=3\r\n");
+  EXPECT_EQ(refused.result, AccountLoadResult::Undecodable);
+  EXPECT_EQ(p.rt.tables.AccountLines.Snapshot(), (Lines{"张三=密码一", "b=2"}));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "账号文件第2行不是UTF-8、GBK或UTF-16编码的文字，未载入。");
+  EXPECT_EQ(exit_code, 0);
 }
 
 TEST_F(AccountFileTest, ExactlyTwoHundredAccountsLoadSilently) {
@@ -232,6 +264,26 @@ TEST(StatusLogTest, LogsStatusWritesWithTheirSlotAndNothingElse) {
   EXPECT_NE(text.find("slot 2 column 5: 隐藏列"), std::string::npos) << text;
   EXPECT_EQ(text.find("not-a-status"), std::string::npos) << text;
   EXPECT_EQ(text.find("after-detach"), std::string::npos) << text;
+}
+
+TEST(StatusLogTest, ARewriteOfTheSameTextIsLoggedOnce) {
+  PanelFixture p;
+  p.AddRows(2);
+  CapturedLog log;
+  StatusLog status_log(p.form);
+  for (int i = 0; i < 20; ++i) p.form.超级列表框1.SetStatus(1, "等待中");
+  p.form.超级列表框1.SetStatus(2, "等待中");
+  p.form.超级列表框1.SetStatus(1, "到了");
+  p.form.超级列表框1.SetStatus(1, "等待中");
+  const std::string text = log.Text();
+  auto count = [&](const std::string& line) {
+    int n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("slot 1 status: 等待中"), 2) << text;
+  EXPECT_EQ(count("slot 2 status: 等待中"), 1) << text;
+  EXPECT_EQ(count("slot 1 status: 到了"), 1) << text;
 }
 
 TEST(TextCodecTest, ValidUtf8IsKeptAndAnythingElseIsReadAsGbk) {

@@ -164,8 +164,13 @@ TEST(TemplateCheck, ListsMissingAndUnreadablePicturesByFamilyAndMissingWords) {
   const auto missing = tools::CheckTemplateFolder(folder.str(), names);
   std::vector<std::string> got;
   for (const auto& m : missing) got.push_back(m.family + " " + m.name + (m.reason == "missing" ? "" : " !"));
-  const std::vector<std::string> expected = {"common 确定1.bmp", "common 关闭.bmp !", "login 包裹栏.bmp",
-                                             "login 新区功能/一键创号/荐字.bmp", "common 角色选择"};
+  std::vector<std::string> expected = {"common 确定1.bmp", "common 关闭.bmp !", "login 包裹栏.bmp",
+                                       "login 新区功能/一键创号/荐字.bmp"};
+  // The empty dictionary lacks every catalog word, whichever families add them.
+  int words = 0;
+  for (const auto& n : names) {
+    if (n.word) expected.push_back(n.family + " " + n.name), ++words;
+  }
   EXPECT_EQ(got, expected);
   const std::string report = tools::FormatReport(missing, names.size());
   EXPECT_NE(report.find("common: 2 picture(s) missing\n  确定1.bmp\n  关闭.bmp ("), std::string::npos)
@@ -173,7 +178,9 @@ TEST(TemplateCheck, ListsMissingAndUnreadablePicturesByFamilyAndMissingWords) {
   EXPECT_NE(report.find("login: 2 picture(s) missing\n  包裹栏.bmp\n  新区功能/一键创号/荐字.bmp\n"),
             std::string::npos)
       << report;
-  EXPECT_NE(report.find("zk.txt: 1 word(s) missing\n  角色选择 (common)\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("zk.txt: " + std::to_string(words) + " word(s) missing\n  角色选择 (common)\n"),
+            std::string::npos)
+      << report;
 
   fs::remove(folder / "zk.txt");
   const auto without_dictionary = tools::CheckTemplateFolder(folder.str(), names);

@@ -281,7 +281,7 @@ TEST_F(DesktopLogin, TaskbarShowsOneButtonPerClientLeftToRight) {
   TestProgram taskbar({}, ORVANE_SIM_TASKBAR);
   uint64_t w1 = 0, w2 = 0, w3 = 0;
   auto c1 = Client({}, w1), c2 = Client({}, w2), c3 = Client({}, w3);
-  ASSERT_FALSE(taskbar.WaitForLine("buttons 3", 5000).empty());
+  ASSERT_FALSE(taskbar.WaitForLine("buttons 3").empty());
   // Walk the strip as the login does.
   engine::EngineObject screen;
   screen.SetPath(ArtFolder());
@@ -300,7 +300,7 @@ TEST_F(DesktopLogin, TaskbarShowsOneButtonPerClientLeftToRight) {
     EXPECT_FALSE(taskbar.WaitForLine("raised " + std::to_string(pid)).empty()) << pid;
   }
   c3->Kill();
-  EXPECT_FALSE(taskbar.WaitForLine("buttons 2", 5000).empty());
+  EXPECT_FALSE(taskbar.WaitForLine("buttons 2").empty());
 }
 
 TEST_F(SimDisplay, CaptureToolSavesAWindowRegion) {

@@ -1,6 +1,7 @@
 // The programs on bad input: one clear line, a non-zero exit, and no window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -84,7 +85,10 @@ TEST(TemplateCheckProgram, ExitCodeSaysWhetherSomethingIsMissing) {
   const RunResult lacking = RunProgram(ORVANE_TEMPLATECHECK, {partial.str()});
   EXPECT_EQ(lacking.exit_code, 1);
   EXPECT_NE(lacking.out.find("login: "), std::string::npos) << lacking.out;
-  EXPECT_NE(lacking.out.find("zk.txt: 1 word(s) missing"), std::string::npos) << lacking.out;
+  const auto names = CatalogNames();
+  const auto words = std::count_if(names.begin(), names.end(), [](const CatalogName& n) { return n.word; });
+  EXPECT_NE(lacking.out.find("zk.txt: " + std::to_string(words) + " word(s) missing"), std::string::npos)
+      << lacking.out;
   EXPECT_EQ(RunProgram(ORVANE_TEMPLATECHECK, {"/nonexistent"}).exit_code, 2);
 }
 

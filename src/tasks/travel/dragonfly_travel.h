@@ -3,6 +3,9 @@
 // type the coordinates, confirm). Every family that flies calls it with its member.
 #pragma once
 
+#include <span>
+
+#include "automation/catalog_list.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -22,5 +25,8 @@ enum class DragonflyMember {
 // Returns once the travel was confirmed, or when the slot's stop is requested (the exchange
 // travel instead goes on to its confirm step, as the bound-silver exchange expects).
 void DragonflyCoordinateTravel(const Slot& s, DragonflyMember member);
+
+// The panel pictures the travel searches, for the catalog.
+std::span<const CatalogList> TravelLists();
 
 }  // namespace orvane

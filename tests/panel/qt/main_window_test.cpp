@@ -210,10 +210,10 @@ TEST_F(MainWindowTest, WorkerWritesReachTheViewOnTheTimerAndNeverStallIt) {
   });
   // The window thread keeps handling events while the storm goes on.
   int passes = 0;
-  while (!done) {
+  do {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ++passes;
-  }
+  } while (!done);
   worker.join();
   // The refresh timer brings the view up to date; nothing here calls Refresh.
   EXPECT_TRUE(QTest::qWaitFor([&] { return Shown(200, 4) == Q("第199步"); }, 10'000));

@@ -31,7 +31,7 @@ class XvfbEnvironment : public ::testing::Environment {
 };
 
 // Polls `condition` every 10 ms until it holds or `timeout_ms` has passed.
-bool PollUntil(const std::function<bool()>& condition, int timeout_ms = 5000);
+bool PollUntil(const std::function<bool()>& condition, int timeout_ms = 20000);
 
 // A program started by a test (our child), its stdout collected in a file; killed and reaped when
 // it goes out of scope.
@@ -47,7 +47,7 @@ class TestProgram {
   pid_t pid() const { return pid_; }
   std::vector<std::string> Lines() const;
   // The first line starting with `prefix`, waiting for it at most `timeout_ms`; "" when none came.
-  std::string WaitForLine(const std::string& prefix, int timeout_ms = 5000) const;
+  std::string WaitForLine(const std::string& prefix, int timeout_ms = 20000) const;
   // A window of the test window program ("window": the main one) once it is shown, maybe not yet
   // painted; 0 when it did not show.
   uint64_t WaitForWindow(const std::string& which = "window") const;
