@@ -2,72 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <memory>
 
 #include "frame/stops.h"
-#include "support/panel_fixture.h"
-#include "support/scripted_component.h"
+#include "questline_fixture.h"
 #include "support/wait_until.h"
-#include "tasks/questline/quest_lists.h"
-#include "tasks/questline/questline.h"
 #include "tasks/task_buttons.h"
 
 namespace orvane {
 namespace {
 
-using testing::Point;
-using testing::Points;
-using testing::World;
-using namespace quest;
-
-constexpr Point kQuestBox{1034, 269};
-
-// The first name of a template list.
-std::string First(const char* list) {
-  const std::string text = list;
-  return text.substr(0, text.find('|'));
-}
-
-class Questline : public ::testing::Test, public testing::PanelFixture {
- protected:
-  testing::ScriptedComponent dm{clock};
-
-  void SetUp() override {
-    AddRows(2);
-    dm.InstallInto(rt, 2);
-    // Status writes go into the trace, so their order against clicks and waits shows.
-    form.notifier.Subscribe([this](const FormChange& c) {
-      if (c.kind == FormChangeKind::Cell && c.column == AccountList::kStatusColumn) {
-        dm.Record(c.row, "Status(" + std::string(c.text) + ")");
-      }
-    });
-  }
-
-  World& W() { return dm.Window(1); }
-  // A quest picture, found only by a search with the quest defaults.
-  World::Sprite& ShowQuest(const char* list, int x, int y, int w = 20, int h = 20) {
-    W().SearchedWith(First(list), "505050", 0.9);
-    return W().Show(First(list), x, y, w, h);
-  }
-  std::vector<std::string> Statuses(int row = 1) {
-    std::vector<std::string> out;
-    for (const std::string& call : dm.Calls(row, "Status(")) out.push_back(call.substr(7, call.size() - 8));
-    return out;
-  }
-  int Count(const std::vector<std::string>& lines, const std::string& prefix) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
-  }
-  // Searches whose template list is exactly `list`.
-  int SearchesOf(const char* list) {
-    int n = 0;
-    for (const std::string& call : dm.Calls(1, "FindPicE(")) n += call.find("," + std::string(list) + ",") != std::string::npos;
-    return n;
-  }
-  void StopAfter(int64_t ms) { dm.After(ms, [this] { rt.tables.SlotStatus.Set(1, "停止"); }); }
-  Slot S() { return Slot(rt, 1); }
-};
+using namespace questline_testing;
 
 // ---------------------------------------------------------------------------------------------
 // Dispatcher
@@ -284,33 +228,6 @@ TEST_F(Questline, ExperiencePillIsUsedOnceWhenItsEffectShows) {
 
 // ---------------------------------------------------------------------------------------------
 // Phoenix City
-
-// A chain of dialogues: each shows once the click before it landed where the routine must click
-// (its hit plus an offset); a click anywhere else changes nothing.
-class DialogueChain {
- public:
-  struct Link {
-    std::string name;
-    int x, y;
-    int dx = 0, dy = 0;  // where the advancing click lands, from the picture's place
-  };
-  DialogueChain(World& w, std::vector<Link> links) : links_(std::move(links)) {
-    for (const Link& l : links_) w.SearchedWith(l.name, "505050", 0.9);
-    w.Show(links_[0].name, links_[0].x, links_[0].y);
-    w.OnClickAt(0, 0, 1280, 800, [this](World& w) {
-      if (at_ >= links_.size()) return;
-      const Link& l = links_[at_];
-      if (w.mouse() != Point(l.x + l.dx, l.y + l.dy)) return;
-      w.Hide(l.name);
-      if (++at_ < links_.size()) w.Show(links_[at_].name, links_[at_].x, links_[at_].y);
-    });
-  }
-  size_t reached() const { return at_; }
-
- private:
-  std::vector<Link> links_;
-  size_t at_ = 0;
-};
 
 TEST_F(Questline, PhoenixCityPlaysItsChainToTheOneKey202Button) {
   const std::string fly = First(kRouteDragonfly);

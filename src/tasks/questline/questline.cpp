@@ -159,8 +159,16 @@ void LevelThirtyRoutine(const Slot& s) {
   StaffClassChoice(s);
   CollectorQuest(s);
   ExperiencePill(s);
-  // The starter village loop, the items, outfit and dragonflies, and the exam stage with the
-  // flight to Phoenix City go here, between the experience pill and the Phoenix City quests.
+  if (!StarterVillageLoop(s)) return;
+  Consumables(s);
+  if (!FashionOutfit(s)) return;
+  PaintingItem(s);
+  BuyDragonflies(s);
+  if (!DragonflyIntoBar(s)) return;
+
+  Play(s, {Tracker2, P(2000), R(200, 800)});
+  ExamStageRoutine(s);
+  Play(s, {P(2000), Say("即将启动凤凰城任务合集")});
   PhoenixCityRoutine(s);
 }
 
