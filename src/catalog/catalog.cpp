@@ -18,7 +18,7 @@ std::vector<CatalogList> CatalogLists() {
       CommonLists(),
       LoginLists(),
       TravelLists(),
-      quest::QuestlineLists(),
+      QuestlineLists(),
       ArenaLists(),
       ExchangeLists(),
   };

@@ -1,6 +1,8 @@
 #include "tasks/questline/quest_lists.h"
 
-namespace orvane::quest {
+namespace orvane {
+
+using namespace quest;
 
 std::span<const CatalogList> QuestlineLists() {
   static const CatalogList lists[] = {
@@ -67,4 +69,4 @@ std::span<const CatalogList> QuestlineLists() {
   return lists;
 }
 
-}  // namespace orvane::quest
+}  // namespace orvane

@@ -8,10 +8,8 @@
 
 namespace orvane::quest {
 
-// The quest accept thread.
-// The quest finish button.
+// The quest accept thread: the quest finish button, the quest accept button.
 inline constexpr const char* kFinishQuestButtons = "新区功能\\\\起号任务\\\\起号完成任务1.bmp|新区功能\\\\起号任务\\\\起号完成任务.bmp";
-// The quest accept button.
 inline constexpr const char* kAcceptQuestButton = "新区功能\\\\起号任务\\\\起号接受任务.bmp";
 
 // Opening stages.
@@ -83,7 +81,9 @@ inline constexpr const char* kPoacherPraise = "新区功能\\\\起号任务\\\\�
 inline constexpr const char* kOpeningEventIcon = "新区功能\\\\起号任务\\\\开服狂欢新子.bmp";
 inline constexpr const char* kOneKey202 = "新区功能\\\\起号任务\\\\一键202.bmp";
 
+}  // namespace orvane::quest
+
+namespace orvane {
 // The lists above, for the catalog.
 std::span<const CatalogList> QuestlineLists();
-
-}  // namespace orvane::quest
+}  // namespace orvane
