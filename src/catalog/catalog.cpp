@@ -6,6 +6,7 @@
 #include "clients/login_lists.h"
 #include "tasks/arena/arena.h"
 #include "tasks/exchange/exchange.h"
+#include "tasks/group/group.h"
 #include "tasks/questline/quest_lists.h"
 #include "tasks/travel/dragonfly_travel.h"
 
@@ -18,6 +19,7 @@ std::vector<CatalogList> CatalogLists() {
       CommonLists(),
       LoginLists(),
       TravelLists(),
+      GroupLists(),
       QuestlineLists(),
       ArenaLists(),
       ExchangeLists(),

@@ -24,7 +24,6 @@ void StartCompanion(const Slot& s, Routine routine) {
 // Families whose routines are not in yet dispatch over empty tables: they read their selector and
 // end, as for an item nobody chose.
 void TerritoryDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框3, {}); }
-void GroupDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框1, {}); }
 void FamilyDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框12, {}); }
 void BrotherhoodDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框9, {}); }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "plan_harness.h"
-#include "x11_harness.h"
 
 namespace orvane {
 namespace {
@@ -33,9 +32,3 @@ TEST(ExchangeEndToEnd, BothClientsTakeTheQuantityFromThePanel) {
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

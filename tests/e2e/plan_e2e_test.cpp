@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "plan_harness.h"
-#include "x11_harness.h"
 
 namespace orvane {
 namespace {
@@ -31,9 +30,3 @@ TEST(PlanEndToEnd, KeyLoopsPlayInTheTickedRowsClientsOnlyUntilStopAll) {
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}
