@@ -18,6 +18,7 @@
 #include "frame/timing.h"
 #include "panel/account_file.h"
 #include "platform/processes.h"
+#include "platform/wine_prefixes.h"
 
 namespace fs = std::filesystem;
 
@@ -72,15 +73,24 @@ void RunGameClient(const std::string& path) {
   const auto cut = path.find_last_of("/\\");
   const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
   std::string program = path;
-  std::vector<std::string> args;
+  std::vector<std::string> args, environment;
   if (EndsWithExe(path)) {
     if (std::string wine = FindInPath("wine"); !wine.empty()) {
       program = wine;
       args = {path};
+      // A prefix, and so a wineserver, of its own: Wine gives keys only to the window its
+      // wineserver has in front, and every client must take keys in the background.
+      std::string why;
+      if (const auto prefix = platform::ClientWinePrefix(wine, platform::WinePrefixesFolder(), &why)) {
+        environment = {"WINEPREFIX=" + prefix->string()};
+      } else {
+        spdlog::error("game client \"{}\" started in the shared Wine prefix ({}): keys reach only the "
+                      "client Wine has in front", path, why);
+      }
     }
   }
   std::string error;
-  const auto pid = platform::StartProgram(program, args, folder, &error);
+  const auto pid = platform::StartProgram(program, args, folder, environment, &error);
   if (!pid) {
     spdlog::error("cannot start the game client \"{}\": {}", path, error);
     return;
