@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_object.h"
 #include "engine/vision/bmp.h"
 #include "plan_harness.h"
+#include "platform/processes.h"
+#include "platform/wine_prefixes.h"
 #include "x11_harness.h"
 
 namespace fs = std::filesystem;
@@ -99,6 +102,85 @@ TEST(WineEndToEnd, WindowsClientsLogInTakeEveryKeyInTheBackgroundAndCaptureCover
       for (int x = 0; x < bag->width; ++x) wrong += (captured->At(x, y) & 0xffffff) != (bag->At(x, y) & 0xffffff);
     EXPECT_EQ(wrong, 0) << "slot " << slot;
   }
+}
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// One Windows client started as the panel starts it (a Wine prefix of its own), on the login form.
+struct WineClient {
+  fs::path record;
+  int64_t pid = 0;
+  WineClient(const fs::path& dir, const std::string& name) : record(dir / ("record-" + name + ".txt")) {
+    std::string why;
+    const auto prefix = platform::ClientWinePrefix(ORVANE_WINE, ORVANE_TEST_WINE_PREFIXES, &why);
+    EXPECT_TRUE(prefix) << why;
+    if (!prefix) return;
+    const auto started = platform::StartProgram(
+        ORVANE_WINE,
+        {std::string(ORVANE_SIM_WIN32_DIR) + "/zhengtu.dat", "--templates", (dir / "pictures").string(), "--accounts",
+         (dir / "accounts.txt").string(), "--record", record.string()},
+        ORVANE_SIM_WIN32_DIR, {"WINEPREFIX=" + prefix->string()}, &why);
+    EXPECT_TRUE(started) << why;
+    if (started) pid = *started;
+  }
+  ~WineClient() {
+    // The wine program started becomes the client itself.
+    if (pid > 0) platform::EndProcess(pid);
+  }
+  uint64_t Window() const {
+    uint64_t window = 0;
+    testing::PollUntil(
+        [&] {
+          const std::string text = ReadText(record);
+          if (text.rfind("window ", 0) == 0) window = std::strtoull(text.c_str() + 7, nullptr, 10);
+          return window != 0;
+        },
+        60000);
+    return window;
+  }
+};
+
+TEST(WineEndToEnd, ModifierKeysReachACoveredWineClientAsKeysOfTheirOwn) {
+  const fs::path dir = fs::temp_directory_path() / ("orvane-wine-keys-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "pictures");
+  ASSERT_EQ(std::system((std::string(ORVANE_SIMGEN) + " " + (dir / "pictures").string() + " > /dev/null").c_str()), 0);
+  std::ofstream(dir / "accounts.txt") << "alice=pw\n";
+  {
+    WineClient behind(dir, "behind");
+    const uint64_t window = behind.Window();
+    ASSERT_NE(window, 0u) << ReadText(behind.record);
+    WineClient front(dir, "front");  // at the same place, over it
+    ASSERT_NE(front.Window(), 0u);
+
+    engine::EngineObject dm;
+    ASSERT_EQ(dm.BindWindowEx(int64_t(window), "gdi2", "windows", "windows", "", 0), 1);
+    dm.MoveTo(861, 278);
+    dm.LeftClick();  // the account field takes the focus
+    // Shift held types a capital; with Control held the key types nothing (a control character).
+    dm.KeyDown(0x10);
+    dm.KeyPress('A');
+    dm.KeyUp(0x10);
+    dm.KeyPress('B');
+    dm.KeyDown(0x11);
+    dm.KeyPress('C');
+    dm.KeyUp(0x11);
+    dm.KeyPress(0x0D);
+    EXPECT_TRUE(testing::PollUntil([&] { return ReadText(behind.record).find("key Return") != std::string::npos; },
+                                   20000));
+    const std::string record = ReadText(behind.record);
+    EXPECT_TRUE(InOrder(record, {"click 861 278", "key Shift_L", "text account A", "text account Ab",
+                                 "key Control_L", "key Return"}))
+        << record;
+    EXPECT_EQ(record.find("text account Abc"), std::string::npos) << record;
+    EXPECT_EQ(ReadText(front.record).find("key "), std::string::npos) << ReadText(front.record);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
