@@ -38,6 +38,13 @@ bool InOrder(const std::string& record, const std::vector<std::string>& wanted) 
   return next == wanted.size();
 }
 
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::optional<engine::Image> ReadBmp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
@@ -66,6 +73,11 @@ TEST(WineEndToEnd, WindowsClientsLogInTakeEveryKeyInTheBackgroundAndCaptureCover
   }
   EXPECT_NE(run.output.find("row 2 player2: 游戏已登录\n"), std::string::npos) << run.output;
   ASSERT_EQ(run.records.size(), 3u);
+
+  // The X11 taskbar showed a button for each Wine-hosted client, and the login raised them by it.
+  const std::string taskbar = ReadText(harness.dir() / "taskbar.out");
+  EXPECT_NE(taskbar.find("buttons 3\n"), std::string::npos) << taskbar;
+  EXPECT_NE(taskbar.find("raised "), std::string::npos) << taskbar;
 
   // One whole pass of the loop, every key in order (the 2 key types a character: no field has the
   // focus in the game), in both ticked rows' clients; none of its keys in row 2's.
@@ -102,13 +114,6 @@ TEST(WineEndToEnd, WindowsClientsLogInTakeEveryKeyInTheBackgroundAndCaptureCover
       for (int x = 0; x < bag->width; ++x) wrong += (captured->At(x, y) & 0xffffff) != (bag->At(x, y) & 0xffffff);
     EXPECT_EQ(wrong, 0) << "slot " << slot;
   }
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // One Windows client started as the panel starts it (a Wine prefix of its own), on the login form.
