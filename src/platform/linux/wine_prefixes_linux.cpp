@@ -83,6 +83,8 @@ bool RunWine(const std::vector<std::string>& args, const fs::path& prefix, Clock
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // Nothing else of ours: the wineserver it starts lives on and would hold our descriptors.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   pid_t pid = -1;
   const int failed = posix_spawn(&pid, storage[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -219,8 +221,8 @@ std::optional<fs::path> ClientWinePrefix(const std::string& wine, const fs::path
   const std::lock_guard<std::mutex> hold(mutex);
 
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  ::chmod(folder.c_str(), 0700);  // Wine refuses a prefix others own; nobody else needs to read it
+  // Nobody else needs to read the prefixes (a folder that was already there is left as it is).
+  if (!fs::exists(folder, ec) && fs::create_directories(folder, ec)) ::chmod(folder.c_str(), 0700);
   const FolderLock lock(folder);
   if (!lock.held()) return fail("cannot lock " + (folder / ".lock").string());
   std::string why;
