@@ -174,6 +174,11 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
   ActivateTaskbarButtons(rt, setup.places);
 
   ListProcessesByName(kGameImageName, t.SlotProcessIds);
+  // A client under Wine shows its window a second or more after it starts (Wine and its prefix's
+  // services start with it): give each up to 10 s to show one, so the last started is bound too.
+  if (missing > 0 && EndsWithExe(rt.form.编辑框2.Text()) && !FindInPath("wine").empty()) {
+    for (ProcessId pid : t.SlotProcessIds.Snapshot()) platform::WaitForInputIdle(pid, 10000);
+  }
   for (ProcessId pid : t.SlotProcessIds.Snapshot()) t.SlotWindows.Append(FindProcessWindow(pid));
 
   for (int j = 1; j <= rows; ++j) {
