@@ -1,8 +1,10 @@
 #include "simclient/places.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -16,9 +18,16 @@ fs::path PlacesFile(const fs::path& program_folder) {
 }
 
 fs::path ProgramFolder() {
+#ifdef _WIN32
+  wchar_t self[MAX_PATH * 4];
+  const DWORD n = GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+  if (n > 0 && n < std::size(self)) return fs::path(std::wstring(self, n)).parent_path();
+  return fs::current_path();
+#else
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::current_path() : self.parent_path();
+#endif
 }
 
 }  // namespace orvane::sim

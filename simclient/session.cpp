@@ -49,7 +49,8 @@ std::optional<Accounts> LoadAccounts(const std::filesystem::path& file, std::str
   return ParseAccounts(text.str());
 }
 
-Recorder::Recorder(const std::filesystem::path& file) : out_(file, std::ios::app) {}
+// Binary: the same "\n" lines on every system (the Windows build must not write "\r\n").
+Recorder::Recorder(const std::filesystem::path& file) : out_(file, std::ios::app | std::ios::binary) {}
 
 void Recorder::Line(const std::string& text) {
   if (!out_.is_open()) return;

@@ -18,6 +18,7 @@
 #include "frame/timing.h"
 #include "panel/account_file.h"
 #include "platform/processes.h"
+#include "platform/wine_prefixes.h"
 
 namespace fs = std::filesystem;
 
@@ -72,15 +73,24 @@ void RunGameClient(const std::string& path) {
   const auto cut = path.find_last_of("/\\");
   const std::string folder = cut == std::string::npos ? "" : path.substr(0, cut + 1);
   std::string program = path;
-  std::vector<std::string> args;
+  std::vector<std::string> args, environment;
   if (EndsWithExe(path)) {
     if (std::string wine = FindInPath("wine"); !wine.empty()) {
       program = wine;
       args = {path};
+      // A prefix, and so a wineserver, of its own: Wine gives keys only to the window its
+      // wineserver has in front, and every client must take keys in the background.
+      std::string why;
+      if (const auto prefix = platform::ClientWinePrefix(wine, platform::WinePrefixesFolder(), &why)) {
+        environment = {"WINEPREFIX=" + prefix->string()};
+      } else {
+        spdlog::error("game client \"{}\" started in the shared Wine prefix ({}): keys reach only the "
+                      "client Wine has in front", path, why);
+      }
     }
   }
   std::string error;
-  const auto pid = platform::StartProgram(program, args, folder, &error);
+  const auto pid = platform::StartProgram(program, args, folder, environment, &error);
   if (!pid) {
     spdlog::error("cannot start the game client \"{}\": {}", path, error);
     return;
@@ -164,6 +174,11 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
   ActivateTaskbarButtons(rt, setup.places);
 
   ListProcessesByName(kGameImageName, t.SlotProcessIds);
+  // A client under Wine shows its window a second or more after it starts (Wine and its prefix's
+  // services start with it): give each up to 10 s to show one, so the last started is bound too.
+  if (missing > 0 && EndsWithExe(rt.form.编辑框2.Text()) && !FindInPath("wine").empty()) {
+    for (ProcessId pid : t.SlotProcessIds.Snapshot()) platform::WaitForInputIdle(pid, 10000);
+  }
   for (ProcessId pid : t.SlotProcessIds.Snapshot()) t.SlotWindows.Append(FindProcessWindow(pid));
 
   for (int j = 1; j <= rows; ++j) {

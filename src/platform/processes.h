@@ -29,6 +29,11 @@ bool ProcessAlive(int64_t pid);
 std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
                                     const std::string& working_folder, std::string* error = nullptr);
 
+// The same, with `environment` ("NAME=value" entries) set in the program's environment over ours.
+std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& working_folder,
+                                    const std::vector<std::string>& environment, std::string* error);
+
 enum class IdleWait { Idle, TimedOut, Failed };
 
 // Best effort: waits, at most `timeout_ms`, until the process shows a top-level window and its main

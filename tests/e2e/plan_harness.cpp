@@ -63,7 +63,7 @@ std::string PanelRun::Record(int slot) const {
   return slot >= 1 && size_t(slot) <= records.size() ? records[size_t(slot) - 1] : std::string();
 }
 
-PlanHarness::PlanHarness(int accounts, std::string scenario)
+PlanHarness::PlanHarness(int accounts, std::string scenario, Clients clients)
     : dir_(fs::temp_directory_path() / ("orvane-plan-" + std::to_string(::getpid()))) {
   fs::remove_all(dir_);
   fs::create_directories(dir_ / "pictures");
@@ -77,7 +77,11 @@ PlanHarness::PlanHarness(int accounts, std::string scenario)
   }
   // The panel's settings files: the account file and the game client (the simulated launcher).
   std::ofstream(dir_ / "账密.ini", std::ios::binary) << (dir_ / "accounts.txt").string();
-  std::ofstream(dir_ / "游戏.ini", std::ios::binary) << ORVANE_SIM_LAUNCHER;
+  std::ofstream(dir_ / "游戏.ini", std::ios::binary)
+      << (clients == Clients::kWine ? std::string(ORVANE_SIM_WIN32_DIR) + "/zhengtu-launcher.exe"
+                                    : std::string(ORVANE_SIM_LAUNCHER));
+  // The panel's Wine prefixes: kept in the build folder, so only the first run prepares one.
+  if (clients == Clients::kWine) ::setenv("ORVANE_WINE_PREFIXES", ORVANE_TEST_WINE_PREFIXES, 1);
   // The panel loads the component built beside it, whatever another build registered for the user.
   {
     std::ofstream(dir_ / "components", std::ios::binary)

@@ -25,10 +25,14 @@ struct PanelRun {
   std::string Record(int slot) const;
 };
 
+// Which build of the simulated launcher and client the panel starts: the X11 programs, or the
+// Windows programs under Wine (each client in a Wine prefix of its own, as the panel makes them).
+enum class Clients { kNative, kWine };
+
 class PlanHarness {
  public:
   // Accounts "player1=pass1" … "playerN=passN", known to the clients; the clients play `scenario`.
-  explicit PlanHarness(int accounts, std::string scenario = "login.scn");
+  explicit PlanHarness(int accounts, std::string scenario = "login.scn", Clients clients = Clients::kNative);
   // Ends every client and the taskbar and removes the run's folder.
   ~PlanHarness();
   PlanHarness(const PlanHarness&) = delete;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -129,6 +130,30 @@ TEST(Processes, StartFailuresAreReported) {
     EXPECT_FALSE(StartProgram(c.program, {"--headless"}, c.folder, &error).has_value()) << c.why;
     EXPECT_FALSE(error.empty()) << c.why;
   }
+}
+
+TEST(Processes, StartedProgramGetsTheGivenVariablesOverOurs) {
+  // A Wine client gets its own WINEPREFIX this way, whatever the panel's environment holds.
+  setenv("ORVANE_TEST_SET", "ours", 1);
+  setenv("ORVANE_TEST_KEPT", "kept", 1);
+  auto pid = StartProgram(TestProgram::TestWindowPath(), {"--headless"}, "",
+                          {"ORVANE_TEST_SET=theirs", "ORVANE_TEST_NEW=new"}, nullptr);
+  unsetenv("ORVANE_TEST_SET");
+  unsetenv("ORVANE_TEST_KEPT");
+  ASSERT_TRUE(pid.has_value());
+  Started started{*pid};
+  std::vector<std::string> variables;
+  ASSERT_TRUE(PollUntil([&] {
+    variables.clear();
+    std::ifstream in("/proc/" + std::to_string(*pid) + "/environ", std::ios::binary);
+    for (std::string v; std::getline(in, v, '\0');) {
+      if (v.rfind("ORVANE_TEST_", 0) == 0) variables.push_back(v);
+    }
+    return !variables.empty();
+  }));
+  std::sort(variables.begin(), variables.end());
+  EXPECT_EQ(variables, (std::vector<std::string>{"ORVANE_TEST_KEPT=kept", "ORVANE_TEST_NEW=new",
+                                                 "ORVANE_TEST_SET=theirs"}));
 }
 
 TEST(Processes, EndProcessEndsItAndItLeavesTheList) {

@@ -91,8 +91,12 @@ std::string ResolveName(const std::string& folder, std::string_view name) {
 FileIdentity IdentityOf(const std::string& path) {
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0) return {};
+#ifdef _WIN32  // the Windows build of the simulated client: whole seconds only
+  return {true, uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size), int64_t(st.st_mtime) * 1000000000};
+#else
   return {true, uint64_t(st.st_dev), uint64_t(st.st_ino), int64_t(st.st_size),
           int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+#endif
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::size_t limit) {

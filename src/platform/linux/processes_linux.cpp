@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include "platform/windows.h"
@@ -136,6 +137,12 @@ bool ProcessAlive(int64_t pid) {
 
 std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
                                     const std::string& working_folder, std::string* error) {
+  return StartProgram(program, args, working_folder, {}, error);
+}
+
+std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                    const std::string& working_folder,
+                                    const std::vector<std::string>& environment, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<int64_t> {
     spdlog::warn("processes: cannot start '{}': {}", program, why);
     if (error) *error = why;
@@ -151,6 +158,22 @@ std::optional<int64_t> StartProgram(const std::string& program, const std::vecto
   for (auto& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
   const char* folder = working_folder.empty() ? nullptr : working_folder.c_str();
+  // Our environment less the names `environment` sets, then those.
+  std::vector<std::string> variables;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry = *e;
+    const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string& set) {
+      const auto eq = set.find('=');
+      return eq != std::string::npos && entry.size() > eq && entry.substr(0, eq + 1) == std::string_view(set).substr(0, eq + 1);
+    });
+    if (!replaced) variables.emplace_back(entry);
+  }
+  for (const std::string& set : environment) {
+    if (set.find('=') != std::string::npos) variables.push_back(set);
+  }
+  std::vector<char*> envp;
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
 
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) return fail(std::strerror(errno));
@@ -179,7 +202,7 @@ std::optional<int64_t> StartProgram(const std::string& program, const std::vecto
     if (folder && chdir(folder) != 0) {
       reported = 1000 + errno;
     } else {
-      execve(program.c_str(), argv.data(), environ);
+      execve(program.c_str(), argv.data(), envp.data());
       reported = errno;
     }
     WriteAll(pipe_fds[1], &reported, sizeof reported);

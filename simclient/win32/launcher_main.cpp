@@ -1,0 +1,203 @@
+// zhengtu-launcher.exe: the launcher the one-click login clicks through, as a Win32 program for
+// running under Wine. The same windows in the same places as the X11 build (see docs/simclient.md):
+// "陆.bmp" in the launcher place with a start button at the launcher click point, then "密码陆.bmp"
+// in the password place with a button at the password click point; a click on that starts
+// zhengtu.dat from the launcher's own folder, in that folder, and the launcher ends.
+//
+//   zhengtu-launcher.exe [--templates FOLDER] [--places FILE]
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/vision/bmp.h"
+#include "engine/vision/names.h"
+#include "simclient/art.h"
+#include "simclient/places.h"
+#include "simclient/win32/window.h"
+
+namespace {
+
+using namespace orvane;
+using namespace orvane::sim;
+using namespace orvane::sim::win32;
+namespace fs = std::filesystem;
+
+int Fail(const std::string& line) { return win32::Fail("zhengtu-launcher", line); }
+
+std::optional<engine::Image> ReadPicture(const std::string& folder, const std::string& name,
+                                         std::string& error) {
+  const std::string file = vision::ResolveName(folder, name);
+  std::ifstream in(file, std::ios::binary);
+  if (file.empty() || !in) {
+    error = "picture \"" + name + "\" not found in " + folder;
+    return std::nullopt;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string data = bytes.str();
+  std::string reason;
+  auto image = vision::DecodeBmp(reinterpret_cast<const uint8_t*>(data.data()), data.size(), reason);
+  if (!image) error = file + ": " + reason;
+  return image;
+}
+
+// One launcher window: a panel in screen pixels with a picture in a search place and a button around
+// a click point (the X11 build's layout).
+struct Page {
+  Rect screen, picture, button;
+  const engine::Image* image;
+
+  static Page Make(const Rect& search, int click_x, int click_y, const engine::Image& image) {
+    Page p;
+    p.image = &image;
+    const int px = search.x1 + std::max(0, (search.x2 - search.x1 + 1 - image.width) / 2);
+    const int py = search.y1 + std::max(0, (search.y2 - search.y1 + 1 - image.height) / 2);
+    p.picture = {px, py, px + image.width - 1, py + image.height - 1};
+    p.button = {click_x - 24, click_y - 12, click_x + 24, click_y + 12};
+    p.screen = {std::min(search.x1, p.button.x1) - 16, std::min(search.y1, p.button.y1) - 16,
+                std::max(search.x2, p.button.x2) + 16, std::max(search.y2, p.button.y2) + 16};
+    return p;
+  }
+
+  void Paint(const Rect& strip, uint32_t* out, int stride) const {
+    for (int y = strip.y1; y <= strip.y2; ++y) {
+      for (int x = strip.x1; x <= strip.x2; ++x) {
+        const int sx = x + screen.x1, sy = y + screen.y1;
+        uint32_t c = (x < 3 || y < 3 || x > screen.x2 - screen.x1 - 3 || y > screen.y2 - screen.y1 - 3)
+                         ? kPanelEdge
+                         : kPanelColour;
+        if (button.Contains(sx, sy)) {
+          c = (sx == button.x1 || sx == button.x2 || sy == button.y1 || sy == button.y2) ? kFieldFocus
+                                                                                         : kFieldColour;
+        }
+        if (picture.Contains(sx, sy)) c = image->At(sx - picture.x1, sy - picture.y1);
+        out[size_t(y - strip.y1) * size_t(stride) + size_t(x - strip.x1)] = c;
+      }
+    }
+  }
+};
+
+struct Launcher {
+  Page pages[2];
+  HWND windows[2] = {};
+  int page = 0;
+  fs::path client, folder;
+  std::string templates;
+  int exit_code = 0;
+};
+Launcher launcher;
+
+// Starts the client from the launcher's folder, in that folder, with the template folder passed on.
+bool StartClient(std::string& why) {
+  std::wstring command = L"\"" + launcher.client.wstring() + L"\" --templates \"" + Wide(launcher.templates) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(launcher.client.wstring().c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      launcher.folder.wstring().c_str(), &startup, &process)) {
+    why = "error " + std::to_string(GetLastError());
+    return false;
+  }
+  std::printf("started %lu\n", process.dwProcessId);
+  std::fflush(stdout);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
+LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  const int index = window == launcher.windows[1] ? 1 : 0;
+  const Page& p = launcher.pages[index];
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(window, &ps);
+      PaintArea(dc, {0, 0, p.screen.x2 - p.screen.x1, p.screen.y2 - p.screen.y1},
+                [&](const Rect& strip, uint32_t* out, int stride) { p.Paint(strip, out, stride); });
+      EndPaint(window, &ps);
+      std::printf("page %d 0x%lx\n", index + 1, DisplayWindowId(window));
+      std::fflush(stdout);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_LBUTTONDOWN: {
+      const int x = short(LOWORD(l)) + p.screen.x1, y = short(HIWORD(l)) + p.screen.y1;
+      if (index != launcher.page || !p.button.Contains(x, y)) return 0;
+      if (launcher.page == 0) {
+        launcher.page = 1;
+        ShowWindow(launcher.windows[0], SW_HIDE);
+        ShowWindow(launcher.windows[1], SW_SHOW);
+        return 0;
+      }
+      std::string why;
+      if (!StartClient(why)) launcher.exit_code = Fail("cannot start " + launcher.client.string() + ": " + why);
+      PostQuitMessage(0);
+      return 0;
+    }
+    default: break;
+  }
+  return DefWindowProcW(window, message, w, l);
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::string> args = Arguments();
+  launcher.folder = ProgramFolder();
+  launcher.templates = std::getenv("ORVANE_SIM_TEMPLATES") ? std::getenv("ORVANE_SIM_TEMPLATES") : "";
+  fs::path places_file = PlacesFile(launcher.folder);
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) return Fail("option " + a + " needs a value");
+    if (a == "--templates")
+      launcher.templates = args[++i];
+    else if (a == "--places")
+      places_file = fs::u8path(args[++i]);
+    else
+      return Fail("unknown option " + a);
+  }
+  if (launcher.templates.empty()) launcher.templates = launcher.folder.string();
+  const Places places = Places::Load(places_file);
+
+  std::string error;
+  const auto first_picture = ReadPicture(launcher.templates, "陆.bmp", error);
+  if (!first_picture) return Fail(error);
+  const auto second_picture = ReadPicture(launcher.templates, "密码陆.bmp", error);
+  if (!second_picture) return Fail(error);
+  launcher.client = launcher.folder / "zhengtu.dat";
+  if (GetFileAttributesW(launcher.client.wstring().c_str()) == INVALID_FILE_ATTRIBUTES)
+    return Fail(launcher.client.string() + " is not there to start");
+
+  launcher.pages[0] = Page::Make({places.launcher_x1, places.launcher_y1, places.launcher_x2, places.launcher_y2},
+                                 places.launcher_click_x, places.launcher_click_y, *first_picture);
+  launcher.pages[1] = Page::Make({places.password_x1, places.password_y1, places.password_x2, places.password_y2},
+                                 places.password_click_x, places.password_click_y, *second_picture);
+
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW window_class{};
+  window_class.lpfnWndProc = Procedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+  window_class.lpszClassName = L"ZhengTuLauncher";
+  if (!RegisterClassW(&window_class)) return Fail("cannot register the window class");
+  for (int i = 0; i < 2; ++i) {
+    const Rect& r = launcher.pages[i].screen;
+    // Desktop furniture: a plain popup placed exactly, as the X11 build's override-redirect windows.
+    launcher.windows[i] = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"ZhengTuLauncher",
+                                          i == 0 ? L"征途 启动" : L"征途 账号", WS_POPUP, r.x1, r.y1,
+                                          r.x2 - r.x1 + 1, r.y2 - r.y1 + 1, nullptr, nullptr, instance, nullptr);
+    if (!launcher.windows[i]) return Fail("cannot create the window");
+  }
+  ShowWindow(launcher.windows[0], SW_SHOW);
+
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return launcher.exit_code;
+}
