@@ -321,6 +321,25 @@ TEST_F(SimDisplay, CaptureToolSavesAWindowRegion) {
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--title", "征途", file}).exit_code, 0);
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--title", "没有这个窗口", file}).exit_code, 1);
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "-r", "1270,790,40,18", file}).exit_code, 1);
+
+  // By name: the picture lands where the engine looks for it, and the engine finds it there.
+  TempFolder kit;
+  const RunResult named = RunProgram(
+      ORVANE_CAPTURE, {"--id", id, "-r", "616,740,40,18", "--name", "新区功能\\\\起号任务\\\\国家\\\\进入游戏.bmp",
+                       "--folder", kit.str()});
+  ASSERT_EQ(named.exit_code, 0) << named.err;
+  auto dm = Bound(window);
+  dm->SetPath(kit.str());
+  EXPECT_EQ(dm->FindPicE(0, 0, 1279, 799, "新区功能/起号任务/国家/进入游戏.bmp", "000000", 1.0, 0), At(616, 740));
+  // A name no routine uses needs --any; a way out of the folder is refused even then.
+  EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "--name", "别的\\图.bmp", "--folder", kit.str()}).exit_code, 1);
+  EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "--name", "别的\\图.bmp", "--folder", kit.str(), "--any"})
+                .exit_code,
+            0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(kit / "别的/图.bmp"));
+  EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "--name", "..\\图.bmp", "--folder", kit.str(), "--any"})
+                .exit_code,
+            1);
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 // covered.
 //
 //   orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp
+//   orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] --name NAME [--folder DIR] [--any]
 //
 // TITLE is compared whole (the topmost window with that title is taken); WINDOW is an X window id
-// (0x… or decimal). Without -r the whole client area is saved.
+// (0x… or decimal). Without -r the whole client area is saved. With --name the picture goes where
+// the engine looks for the template NAME under DIR (default: the current folder): its folders are
+// created, and existing ones are matched in any letter case, as the engine resolves names. A name
+// the routines do not use is refused unless --any is given; an absolute name, a ".." part or a way
+// out of DIR always is.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,20 +18,37 @@
 #include <string>
 #include <thread>
 
+#include "catalog/catalog.h"
 #include "engine/vision/bmp.h"
+#include "engine/vision/names.h"
 #include "engine/x11/x11_backend.h"
 #include "platform/windows.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp\n");
+  std::fprintf(stderr,
+               "usage: orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] "
+               "(OUT.bmp | --name NAME [--folder DIR] [--any])\n");
   return 2;
 }
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "orvane-capture: %s\n", line.c_str());
   return 1;
+}
+
+// Whether the routines use the template `name` (compared as paths, letter case ignored).
+bool CatalogKnows(const std::string& name) {
+  auto fold = [](std::string text) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+  };
+  const std::string path = fold(orvane::TemplatePath(name));
+  for (const auto& known : orvane::CatalogNames())
+    if (!known.word && fold(known.path) == path) return true;
+  return false;
 }
 
 bool AllBlack(const orvane::engine::Image& image) {
@@ -39,18 +61,25 @@ bool AllBlack(const orvane::engine::Image& image) {
 
 int main(int argc, char** argv) {
   using namespace orvane;
-  std::string title, id, rect, out;
+  std::string title, id, rect, out, name, folder = ".";
+  bool any = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--title" || a == "--id" || a == "-r") && i + 1 < argc) {
-      (a == "--title" ? title : a == "--id" ? id : rect) = argv[++i];
-    } else if (out.empty() && a[0] != '-') {
+    if ((a == "--title" || a == "--id" || a == "-r" || a == "--name" || a == "--folder") && i + 1 < argc) {
+      (a == "--title" ? title : a == "--id" ? id : a == "-r" ? rect : a == "--name" ? name : folder) = argv[++i];
+    } else if (a == "--any") {
+      any = true;
+    } else if (out.empty() && !a.empty() && a[0] != '-') {
       out = a;
     } else {
       return Usage();
     }
   }
-  if (out.empty() || title.empty() == id.empty()) return Usage();
+  if (out.empty() == name.empty() || title.empty() == id.empty()) return Usage();
+  if (!name.empty()) {
+    if (!any && !CatalogKnows(name))
+      return Fail("no routine uses the template \"" + name + "\" (give --any to save it all the same)");
+  }
   if (!platform::DisplayAvailable()) return Fail("cannot open the X display");
 
   uint64_t window = 0;
@@ -83,6 +112,11 @@ int main(int argc, char** argv) {
   for (int attempt = 0; attempt < 10 && AllBlack(image); ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!backend->Capture(x, y, w, h, image)) return Fail("capture failed");
+  }
+  if (!name.empty()) {
+    std::string reason;
+    out = vision::PlaceForName(folder, name, reason);
+    if (out.empty()) return Fail("cannot save \"" + name + "\": " + reason);
   }
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   file << vision::EncodeBmp(image.View());
