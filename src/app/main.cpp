@@ -147,6 +147,11 @@ int main(int argc, char** argv) {
   FormModel form;
   RealClock clock(time_scale);
   Runtime rt(form, clock);
+  // Misses in a row before a search is reported stuck in the run log (0: never).
+  if (const char* misses = std::getenv("ORVANE_STUCK_SEARCH_MISSES"); misses && *misses) {
+    rt.stuck_search_misses = std::max(0, std::atoi(misses));
+  }
+  spdlog::info("a search is reported stuck after {} misses in a row", rt.stuck_search_misses);
   StartUpPorts ports;
   ports.create_object = [&] { return CreateComponentObject(kComponentProgId, registry); };
   ports.install = [&] { InstallComponent(install_plan); };
