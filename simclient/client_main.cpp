@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "simclient/places.h"
 #include "simclient/render.h"
 #include "simclient/session.h"
@@ -35,11 +36,6 @@ struct Options {
   std::string scenario, templates, accounts, record, screen;
   int x = -1, y = -1;
 };
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "zhengtu.dat: %s\n", line.c_str());
@@ -68,28 +64,48 @@ void CascadePlace(Display* display, int& x, int& y) {
 
 int main(int argc, char** argv) {
   const fs::path folder = ProgramFolder();
-  Options o{Env("ORVANE_SIM_SCENARIO"), Env("ORVANE_SIM_TEMPLATES"), Env("ORVANE_SIM_ACCOUNTS"),
-            Env("ORVANE_SIM_RECORD"), ""};
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) return Fail("option " + a + " needs a value");
-    const std::string v = argv[++i];
-    if (a == "--scenario")
-      o.scenario = v;
-    else if (a == "--templates")
-      o.templates = v;
-    else if (a == "--accounts")
-      o.accounts = v;
-    else if (a == "--record")
-      o.record = v;
-    else if (a == "--screen")
-      o.screen = v;
-    else if (a == "--pos") {
-      if (std::sscanf(v.c_str(), "%d,%d", &o.x, &o.y) != 2) return Fail("--pos takes X,Y");
-    } else {
-      return Fail("unknown option " + a);
-    }
-  }
+  Options o;
+  std::string pos;
+  orvane::CommandLine cli(
+      "zhengtu.dat",
+      "zhengtu.dat [--scenario FILE] [--templates FOLDER] [--accounts FILE] [--record FILE] [--screen NAME] "
+      "[--pos X,Y]",
+      "The simulated game client: plays the screens of a scenario in a 1280x800 window titled 征途 and "
+      "answers clicks, wheel turns, keys and typed text as the scenario says (docs/simclient.md). "
+      "Everything is read and checked before the display (DISPLAY) is opened: a problem is one line on "
+      "standard error and exit code 2.");
+  cli->add_option("--scenario", o.scenario,
+                  "the scenario to play (default: $ORVANE_SIM_SCENARIO, else scenarios/login.scn beside the "
+                  "client)")
+      ->option_text("FILE")
+      ->envname("ORVANE_SIM_SCENARIO")
+      ->check(orvane::PathName);
+  cli->add_option(
+         "--templates", o.templates,
+         "the pictures the sprites are drawn from (default: $ORVANE_SIM_TEMPLATES, else the client's "
+         "folder)")
+      ->option_text("FOLDER")
+      ->envname("ORVANE_SIM_TEMPLATES")
+      ->check(orvane::PathName);
+  cli->add_option("--accounts", o.accounts,
+                  "account=password lines the client accepts (default: $ORVANE_SIM_ACCOUNTS, else "
+                  "sim_accounts.txt in the working folder)")
+      ->option_text("FILE")
+      ->envname("ORVANE_SIM_ACCOUNTS")
+      ->check(orvane::PathName);
+  cli->add_option("--record", o.record,
+                  "write every event and screen change here; {pid} in the name is the process id (default: "
+                  "$ORVANE_SIM_RECORD, else nothing is written)")
+      ->option_text("FILE")
+      ->envname("ORVANE_SIM_RECORD")
+      ->check(orvane::PathName);
+  cli->add_option("--screen", o.screen, "start on this screen of the scenario instead of its first")
+      ->option_text("NAME");
+  cli->add_option("--pos", pos, "the window's place on the screen (default: cascaded from the top left)")
+      ->option_text("X,Y");
+  if (const auto code = cli.Parse(argc, argv)) return *code;
+  if (!pos.empty() && std::sscanf(pos.c_str(), "%d,%d", &o.x, &o.y) != 2)
+    return cli.Mistake("--pos takes X,Y");
   if (o.scenario.empty()) o.scenario = (folder / "scenarios" / "login.scn").string();
   if (o.templates.empty()) o.templates = folder.string();
   if (o.accounts.empty()) o.accounts = "sim_accounts.txt";

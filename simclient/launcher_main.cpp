@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "engine/vision/bmp.h"
 #include "engine/vision/names.h"
 #include "platform/processes.h"
@@ -95,19 +96,26 @@ struct Page {
 
 int main(int argc, char** argv) {
   const fs::path folder = ProgramFolder();
-  std::string templates = std::getenv("ORVANE_SIM_TEMPLATES") ? std::getenv("ORVANE_SIM_TEMPLATES") : "";
-  fs::path places_file = PlacesFile(folder);
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (i + 1 >= argc) return Fail("option " + a + " needs a value");
-    if (a == "--templates")
-      templates = argv[++i];
-    else if (a == "--places")
-      places_file = argv[++i];
-    else
-      return Fail("unknown option " + a);
-  }
+  std::string templates, places_name;
+  orvane::CommandLine cli(
+      "zhengtu-launcher", "zhengtu-launcher [--templates FOLDER] [--places FILE]",
+      "The simulated launcher the one-click login clicks through: its start window, then its "
+      "account window; after the two clicks it starts zhengtu.dat from its own folder, in "
+      "that folder, passes the template folder on, and ends. Needs a display (DISPLAY).");
+  cli->add_option("--templates", templates,
+                  "the pictures it shows (default: $ORVANE_SIM_TEMPLATES, else its own folder)")
+      ->option_text("FOLDER")
+      ->envname("ORVANE_SIM_TEMPLATES")
+      ->check(orvane::PathName);
+  cli->add_option("--places", places_name,
+                  "the desktop places (default: $ORVANE_DESKTOP_PLACES, else desktop_places.ini beside it, "
+                  "else in the working folder)")
+      ->option_text("FILE")
+      ->envname("ORVANE_DESKTOP_PLACES")
+      ->check(orvane::PathName);
+  if (const auto code = cli.Parse(argc, argv)) return *code;
   if (templates.empty()) templates = folder.string();
+  const fs::path places_file = places_name.empty() ? PlacesFile(folder) : fs::path(places_name);
   const Places places = Places::Load(places_file);
 
   std::string error;

@@ -1,17 +1,11 @@
-// The program: start-up over the real component, clock and window.
-//
-//   orvane [--folder DIR] [--run PLAN | --autologin[=SECONDS] [--screenshot FILE.png]]
-//          [--time-scale F]
-// DIR holds the template pictures and the dictionary "zk.txt" (default: the program's own folder).
-// --run plays a plan of operator actions once the window shows and ends with its result
-// (docs/plans.md). --autologin is the plan "login SECONDS" (300 by default), "rows" and, with
-// --screenshot, "screenshot FILE". --time-scale runs every wait F times as long (0 < F <= 1; tests
-// and demos only).
+// The program: start-up over the real component, clock and window. Its command line is in
+// ParseCommandLine (and its --help); everything there is parsed and checked before the window
+// toolkit starts, and without a display it ends with one line instead of the toolkit's abort.
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,9 +14,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/plan.h"
+#include "app/command_line.h"
 #include "app/install.h"
 #include "app/logging.h"
+#include "app/plan.h"
 #include "app/startup.h"
 #include "automation/component_library.h"
 #include "clients/one_click_login.h"
@@ -30,6 +25,7 @@
 #include "frame/clock.h"
 #include "frame/runtime.h"
 #include "panel/form_model.h"
+#include "platform/windows.h"
 #ifdef ORVANE_HAVE_QT
 #include "panel/qt/panel_app.h"
 #endif
@@ -40,6 +36,9 @@ extern "C" const unsigned char orvane_carried_component_end[];
 namespace fs = std::filesystem;
 
 namespace {
+
+using orvane::CommandLine;
+using orvane::PathName;
 
 fs::path ProgramFolder() {
   std::error_code error;
@@ -53,65 +52,92 @@ struct Options {
   int64_t autologin_seconds = 300;
   std::string screenshot;
   std::string run;
-  std::string time_scale;
+  double time_scale = 1.0;
+  int stuck_search_misses = orvane::SearchStreaks::kDefaultLimit;
 };
 
-// Takes our options out of the arguments; the rest are the window toolkit's.
-Options TakeOptions(int& argc, char** argv) {
-  Options options;
-  int out = 1;
-  auto value = [&](int& i, const char* name, std::string& into) {
-    const size_t n = std::strlen(name);
-    if (std::strcmp(argv[i], name) == 0 && i + 1 < argc) {
-      into = argv[++i];
-      return true;
-    }
-    if (std::strncmp(argv[i], name, n) == 0 && argv[i][n] == '=') {
-      into = argv[i] + n + 1;
-      return true;
-    }
-    return false;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string seconds;
-    if (value(i, "--folder", options.folder) || value(i, "--screenshot", options.screenshot) ||
-        value(i, "--run", options.run) || value(i, "--time-scale", options.time_scale)) {
-      continue;
-    }
-    if (std::strcmp(argv[i], "--autologin") == 0) {
-      options.autologin = true;
-    } else if (std::strncmp(argv[i], "--autologin=", 12) == 0) {
-      options.autologin = true;
-      options.autologin_seconds = std::max(1L, std::strtol(argv[i] + 12, nullptr, 10));
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  argc = out;
-  argv[argc] = nullptr;
-  return options;
+constexpr const char* kSynopsis =
+    "orvane [--folder DIR] [--run PLAN | --autologin[=SECONDS] [--screenshot FILE.png]] [--time-scale F]"
+    " [--stuck-search N]";
+
+// Empty when the program goes on; otherwise its exit code (after --help, --version or a mistake).
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
+  CommandLine cli("orvane", kSynopsis,
+                  "The control panel: plays many game clients at once, one account each. Load an account "
+                  "file, tick rows, press buttons. The settings files (账密.ini, 游戏.ini, 角色取名.ini) "
+                  "are read from and written to the working folder; the log of each run goes to "
+                  "~/.local/state/orvane/logs/. The window needs an X display (DISPLAY); scripts/demo "
+                  "runs without one.");
+  cli->add_option("--folder", options.folder,
+                  "the template pictures and the dictionary zk.txt (default: the program's own folder)")
+      ->option_text("DIR")
+      ->check(PathName);
+  CLI::Option* run =
+      cli->add_option("--run", options.run,
+                      "play a plan of operator actions once the window shows, then end with its result "
+                      "(docs/plans.md)")
+          ->option_text("PLAN")
+          ->check(PathName);
+  CLI::Option* autologin =
+      cli->add_flag("--autologin{300}", options.autologin_seconds,
+                    "the plan \"login SECONDS\" (300 by default) then \"rows\": press 一键登录, wait until "
+                    "every row is logged in, print the rows")
+          ->option_text("[=SECONDS]")
+          ->check(CLI::Validator(
+              [](std::string& value) -> std::string {
+                char* end = nullptr;
+                const long long seconds = std::strtoll(value.c_str(), &end, 10);
+                if (end != value.c_str() && *end == '\0' && seconds >= 1) return "";
+                return "takes a whole number of seconds, at least 1, not \"" + value + "\"";
+              },
+              "", "Seconds"));
+  cli->add_option("--screenshot", options.screenshot,
+                  "with --autologin: save a picture of the panel at the end")
+      ->option_text("FILE.png")
+      ->check(PathName)
+      ->needs(autologin);
+  run->excludes(autologin);
+  cli->add_option("--time-scale", options.time_scale,
+                  "run every wait F times as long, 0 < F <= 1 (default 1; for tests and demos only)")
+      ->option_text("F")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            char* end = nullptr;
+            const double scale = std::strtod(value.c_str(), &end);
+            if (end != value.c_str() && *end == '\0' && orvane::RealClock::ValidScale(scale)) return "";
+            return "takes a number more than 0 and at most 1, not \"" + value + "\"";
+          },
+          "", "TimeScale"));
+  cli->add_option("--stuck-search", options.stuck_search_misses,
+                  "a template search that misses N times in a row on a slot gets one line in the run log "
+                  "(default: $ORVANE_STUCK_SEARCH_MISSES, else 200; 0: never)")
+      ->option_text("N")
+      ->envname("ORVANE_STUCK_SEARCH_MISSES")
+      ->check(CLI::NonNegativeNumber);
+  if (const auto code = cli.Parse(argc, argv)) return code;
+  options.autologin = autologin->count() > 0;
+  return std::nullopt;
 }
+
+#ifdef ORVANE_HAVE_QT
+// Why the window cannot open, as one line; empty when it can. A platform other than X11 chosen
+// through QT_QPA_PLATFORM (offscreen, for one) is the toolkit's business.
+std::string NoDisplay() {
+  const char* qpa = std::getenv("QT_QPA_PLATFORM");
+  if (qpa && *qpa && std::strncmp(qpa, "xcb", 3) != 0) return "";
+  const std::string problem = orvane::platform::DisplayProblem();
+  if (problem.empty()) return "";
+  return "no display for the window: " + problem +
+         " (scripts/demo runs the panel without one, under an Xvfb of its own)";
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace orvane;
-  const fs::path log = StartRunLog();
-  spdlog::info("Orvane starting, log {}", log.string());
-
-  const fs::path program_folder = ProgramFolder();
-  const Options options = TakeOptions(argc, argv);
-  double time_scale = 1.0;
-  if (!options.time_scale.empty()) {
-    char* end = nullptr;
-    time_scale = std::strtod(options.time_scale.c_str(), &end);
-    if (*end != '\0' || !RealClock::ValidScale(time_scale)) {
-      std::fprintf(stderr, "orvane: --time-scale takes a number more than 0 and at most 1, not \"%s\"\n",
-                   options.time_scale.c_str());
-      return 2;
-    }
-  }
-  spdlog::info("time scale {}", time_scale);
+  Options options;
+  if (const auto code = ParseCommandLine(argc, argv, options)) return *code;
   std::optional<std::vector<PlanStep>> plan;
   if (!options.run.empty() || options.autologin) {
     std::string text = AutoLoginPlan(options.autologin_seconds, options.screenshot), error;
@@ -133,6 +159,17 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+#ifdef ORVANE_HAVE_QT
+  if (const std::string problem = NoDisplay(); !problem.empty()) {
+    std::fprintf(stderr, "orvane: %s\n", problem.c_str());
+    return 1;
+  }
+#endif
+
+  const fs::path log = StartRunLog();
+  spdlog::info("Orvane {} starting, log {}", kVersion, log.string());
+  spdlog::info("time scale {}", options.time_scale);
+  const fs::path program_folder = ProgramFolder();
   std::string template_folder = options.folder;
   if (template_folder.empty()) template_folder = program_folder.string();
   template_folder = fs::absolute(template_folder).string();
@@ -145,19 +182,19 @@ int main(int argc, char** argv) {
   };
 
   FormModel form;
-  RealClock clock(time_scale);
+  RealClock clock(options.time_scale);
   Runtime rt(form, clock);
-  // Misses in a row before a search is reported stuck in the run log (0: never).
-  if (const char* misses = std::getenv("ORVANE_STUCK_SEARCH_MISSES"); misses && *misses) {
-    rt.stuck_search_misses = std::max(0, std::atoi(misses));
-  }
+  rt.stuck_search_misses = options.stuck_search_misses;
   spdlog::info("a search is reported stuck after {} misses in a row", rt.stuck_search_misses);
   StartUpPorts ports;
   ports.create_object = [&] { return CreateComponentObject(kComponentProgId, registry); };
   ports.install = [&] { InstallComponent(install_plan); };
 
 #ifdef ORVANE_HAVE_QT
-  PanelApp app(argc, argv);
+  // Everything on the command line was ours: the toolkit gets the program's name only.
+  int toolkit_argc = 1;
+  char* toolkit_argv[] = {argv[0], nullptr};
+  PanelApp app(toolkit_argc, toolkit_argv);
   const LoginSetup login{template_folder, DesktopPlaces::Load(fs::current_path() / kDesktopPlacesFile)};
   app.hooks.one_click_login = [&login](Runtime& r) { OneClickLogin(r, login); };
   app.hooks.close_games = [](Runtime& r) { CloseCheckedGames(r); };

@@ -21,6 +21,11 @@ struct WindowRecord {
 // Whether an X display can be reached.
 bool DisplayAvailable();
 
+// Why no X display can be reached, in a few words that name the variable ("DISPLAY is not set");
+// empty when one can. Tries a connection of its own and logs nothing, so it can run before logging
+// is set up.
+std::string DisplayProblem();
+
 // Every viewable top-level window, topmost first (the order a desktop enumeration gives). Under a
 // window manager the client window inside each frame is reported. Empty without a display.
 std::vector<WindowRecord> ListTopLevelWindows();

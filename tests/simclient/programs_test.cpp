@@ -23,6 +23,7 @@ TEST(ClientProgram, BadInputIsOneLineAndExitTwo) {
     std::vector<std::string> args;
     std::map<std::string, std::string> env;
     std::string line;
+    bool usage = false;
   } cases[] = {
       {{"--scenario", bad_scenario}, {}, bad_scenario + ":3: sprite takes PATH X Y [shift N]"},
       {{"--scenario", missing_picture},
@@ -37,7 +38,9 @@ TEST(ClientProgram, BadInputIsOneLineAndExitTwo) {
       {{"--scenario", ok, "--accounts", accounts, "--screen", "nowhere"},
        {},
        "no screen \"nowhere\" in " + ok},
-      {{"--frobnicate", "1"}, {}, "unknown option --frobnicate"},
+      // A mistake on the command line also shows the usage line.
+      {{"--frobnicate", "1"}, {}, "unknown option --frobnicate", true},
+      {{"--pos", "10;10"}, {}, "--pos takes X,Y", true},
   };
   for (const auto& c : cases) {
     std::map<std::string, std::string> env = c.env;
@@ -45,7 +48,13 @@ TEST(ClientProgram, BadInputIsOneLineAndExitTwo) {
     env.emplace("DISPLAY", ":4242");  // scenario problems come before the display is opened
     const RunResult r = RunProgram(ORVANE_SIM_CLIENT, c.args, env, folder.str());
     EXPECT_EQ(r.exit_code, 2) << c.line;
-    EXPECT_EQ(r.err, "zhengtu.dat: " + c.line + "\n");
+    const std::string first = "zhengtu.dat: " + c.line + "\n";
+    if (c.usage) {
+      EXPECT_EQ(r.err.substr(0, first.size()), first);
+      EXPECT_EQ(r.err.substr(first.size()).rfind("usage: zhengtu.dat [--scenario FILE]", 0), 0u) << r.err;
+    } else {
+      EXPECT_EQ(r.err, first);
+    }
     EXPECT_EQ(r.out, "");
   }
 }
@@ -74,6 +83,12 @@ TEST(DesktopPrograms, BadInputIsOneLineAndExitTwo) {
     EXPECT_EQ(r.exit_code, 2) << c.line;
     EXPECT_EQ(r.err, std::string(c.name) + ": " + c.line + "\n");
   }
+  // The panel starts the launcher with its path alone: the template folder then comes from the
+  // environment.
+  const RunResult bare =
+      RunProgram(ORVANE_SIM_LAUNCHER, {}, {{"DISPLAY", ":4242"}, {"ORVANE_SIM_TEMPLATES", empty.str()}});
+  EXPECT_EQ(bare.exit_code, 2);
+  EXPECT_EQ(bare.err, "zhengtu-launcher: picture \"陆.bmp\" not found in " + empty.str() + "\n");
 }
 
 TEST(TemplateCheckProgram, ExitCodeSaysWhetherSomethingIsMissing) {

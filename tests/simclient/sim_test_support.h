@@ -1,5 +1,5 @@
 // What the simulated client's tests share: the shipped login scenario, a folder of generated
-// pictures, and running a program to its end.
+// pictures, and running a program to its end (support/run_program.h).
 #pragma once
 
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include "catalog/catalog.h"
 #include "simclient/art.h"
 #include "simclient/scenario.h"
+#include "support/run_program.h"
 
 namespace orvane::testing {
 
@@ -70,15 +71,5 @@ inline const std::string& ArtFolder() {
   }();
   return path;
 }
-
-struct RunResult {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-// Runs `program` with `args` and extra environment `env` (a value of "" unsets the variable) to
-// its end (killed after 20 s), in `folder` when given.
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& env = {}, const std::string& folder = "");
 
 }  // namespace orvane::testing

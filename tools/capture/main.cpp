@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "app/command_line.h"
 #include "catalog/catalog.h"
 #include "engine/vision/bmp.h"
 #include "engine/vision/names.h"
@@ -25,13 +26,6 @@
 #include "platform/windows.h"
 
 namespace {
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] "
-               "(OUT.bmp | --name NAME [--folder DIR] [--any])\n");
-  return 2;
-}
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "orvane-capture: %s\n", line.c_str());
@@ -63,23 +57,37 @@ int main(int argc, char** argv) {
   using namespace orvane;
   std::string title, id, rect, out, name, folder = ".";
   bool any = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if ((a == "--title" || a == "--id" || a == "-r" || a == "--name" || a == "--folder") && i + 1 < argc) {
-      (a == "--title" ? title : a == "--id" ? id : a == "-r" ? rect : a == "--name" ? name : folder) = argv[++i];
-    } else if (a == "--any") {
-      any = true;
-    } else if (out.empty() && !a.empty() && a[0] != '-') {
-      out = a;
-    } else {
-      return Usage();
-    }
-  }
-  if (out.empty() == name.empty() || title.empty() == id.empty()) return Usage();
-  if (!name.empty()) {
-    if (!any && !CatalogKnows(name))
-      return Fail("no routine uses the template \"" + name + "\" (give --any to save it all the same)");
-  }
+  CommandLine cli("orvane-capture",
+                  "orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] (OUT.bmp | --name NAME [--folder DIR] "
+                  "[--any])",
+                  "Saves a region of a window's client area as a 24-bit BMP, for operators making their own "
+                  "template pictures. The window is read from the server's off-screen copy, so it may be "
+                  "covered. Needs the X display the window is on (DISPLAY).");
+  CLI::Option* by_title = cli->add_option("--title", title,
+                                          "the window with this title, compared whole (the topmost one "
+                                          "with it)")
+                              ->option_text("TITLE");
+  cli->add_option("--id", id, "the window with this X window id (0x… or decimal)")
+      ->option_text("WINDOW")
+      ->excludes(by_title);
+  cli->add_option("-r", rect, "only this region of the client area (default: all of it)")
+      ->option_text("X,Y,W,H");
+  CLI::Option* to_file = cli->add_option("OUT.bmp", out, "the picture to write")->check(PathName);
+  cli->add_option("--name", name,
+                  "write it where the engine looks for this template name under --folder: its folders "
+                  "are created, existing ones matched in any letter case; refused for a name no routine "
+                  "uses (unless --any), an absolute name, a \"..\" part or a way out of the folder")
+      ->option_text("NAME")
+      ->excludes(to_file);
+  cli->add_option("--folder", folder, "the template folder for --name (default: the current folder)")
+      ->option_text("DIR")
+      ->check(PathName);
+  cli->add_flag("--any", any, "with --name: save a name no routine uses, too");
+  if (const auto code = cli.Parse(argc, argv)) return *code;
+  if (title.empty() && id.empty()) return cli.Mistake("name the window with --title TITLE or --id WINDOW");
+  if (out.empty() && name.empty()) return cli.Mistake("give OUT.bmp or --name NAME");
+  if (!name.empty() && !any && !CatalogKnows(name))
+    return Fail("no routine uses the template \"" + name + "\" (give --any to save it all the same)");
   if (!platform::DisplayAvailable()) return Fail("cannot open the X display");
 
   uint64_t window = 0;

@@ -10,34 +10,29 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "engine/vision/bmp.h"
 #include "engine/vision/dictionary.h"
 
-namespace {
-
-int Usage() {
-  std::cerr << "usage: orvane-dictmaker [-o DICTIONARY] [-r X,Y,W,H] PICTURE.bmp COLOURS LABEL\n"
-               "  COLOURS  ink colour ranges RRGGBB-DDDDDD (centre-tolerance), several joined by '|'\n"
-               "  LABEL    the character or word the picture shows (UTF-8, no '|' or tab)\n"
-               "  -o FILE  append the entry to FILE (started with the format line when new)\n"
-               "  -r ...   use only that rectangle of the picture\n";
-  return 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace orvane;
-  std::string out_path, rect;
-  int i = 1;
-  for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
-    std::string opt = argv[i];
-    if (opt == "-o") out_path = argv[i + 1];
-    else if (opt == "-r") rect = argv[i + 1];
-    else return Usage();
-  }
-  if (argc - i != 3) return Usage();
-  const std::string picture = argv[i], colours = argv[i + 1], label = argv[i + 2];
+  std::string out_path, rect, picture, colours, label;
+  CommandLine cli("orvane-dictmaker",
+                  "orvane-dictmaker [-o DICTIONARY] [-r X,Y,W,H] PICTURE.bmp COLOURS LABEL",
+                  "Makes one dictionary entry from a BMP picture (or a part of it), the colour ranges of "
+                  "the text's ink and a label, and prints it or appends it to a dictionary file. The glyph "
+                  "is shown on standard error ('#' ink, '.' none) so the ranges can be checked.");
+  cli->add_option("PICTURE.bmp", picture, "the picture (24- or 32-bit BMP)")->required()->check(PathName);
+  cli->add_option("COLOURS", colours,
+                  "ink colour ranges RRGGBB-DDDDDD (centre-tolerance), several joined by '|'")
+      ->required();
+  cli->add_option("LABEL", label, "the character or word the picture shows (UTF-8, no '|' or tab)")
+      ->required();
+  cli->add_option("-o", out_path, "append the entry to this file (started with the format line when new)")
+      ->option_text("DICTIONARY")
+      ->check(PathName);
+  cli->add_option("-r", rect, "use only this rectangle of the picture")->option_text("X,Y,W,H");
+  if (const auto code = cli.Parse(argc, argv)) return *code;
 
   std::ifstream in(picture, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

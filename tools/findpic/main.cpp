@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "automation/component_library.h"
 #include "common/picture.h"
 #include "engine/engine_object.h"
@@ -27,14 +28,6 @@
 #include "platform/windows.h"
 
 namespace {
-
-int Usage() {
-  std::fprintf(stderr,
-               "usage: orvane-findpic (--title TITLE | --id WINDOW | --image FILE.bmp) --region "
-               "X1,Y1,X2,Y2 --list \"a.bmp|b.bmp\" [--delta 505050] [--sim 0.9] [--dir 0] [--folder DIR] "
-               "[--out FILE.png]\n");
-  return 2;
-}
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "orvane-findpic: %s\n", line.c_str());
@@ -59,33 +52,49 @@ std::optional<orvane::engine::Image> ReadBmp(const std::string& file, std::strin
 
 int main(int argc, char** argv) {
   using namespace orvane;
-  std::string title, id, image_file, region, sim = "0.9", dir = "0", folder = ".", out;
+  std::string title, id, image_file, region, folder = ".", out;
   tools::FindPicRequest request;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    std::string* value = a == "--title"    ? &title
-                         : a == "--id"     ? &id
-                         : a == "--image"  ? &image_file
-                         : a == "--region" ? &region
-                         : a == "--list"   ? &request.list
-                         : a == "--delta"  ? &request.delta
-                         : a == "--sim"    ? &sim
-                         : a == "--dir"    ? &dir
-                         : a == "--folder" ? &folder
-                         : a == "--out"    ? &out
-                                           : nullptr;
-    if (!value || i + 1 >= argc) return Usage();
-    *value = argv[++i];
-  }
-  if (int(!title.empty()) + int(!id.empty()) + int(!image_file.empty()) != 1 || request.list.empty() ||
-      std::sscanf(region.c_str(), "%d,%d,%d,%d", &request.x1, &request.y1, &request.x2, &request.y2) != 4) {
-    return Usage();
-  }
+  CommandLine cli("orvane-findpic",
+                  "orvane-findpic (--title TITLE | --id WINDOW | --image FILE.bmp) --region X1,Y1,X2,Y2 --list "
+                  "\"a.bmp|b.bmp\" [--delta 505050] [--sim 0.9] [--dir 0] [--folder DIR] [--out FILE.png]",
+                  "Makes one template search as a routine makes it, through the registered component, and "
+                  "prints what the component answered and how long it took; for a miss, where each template "
+                  "came closest and the fraction of its pixels that matched there. Exit code 0 found, 1 not "
+                  "found, 2 on a bad argument, 3 when there is no component, window or picture.");
+  CLI::Option* by_title =
+      cli->add_option("--title", title, "search the window with this title, compared whole")->option_text("TITLE");
+  CLI::Option* by_id = cli->add_option("--id", id, "search the window with this X window id (0x… or decimal)")
+                           ->option_text("WINDOW")
+                           ->excludes(by_title);
+  cli->add_option("--image", image_file, "search a saved picture instead, with the engine inside this program")
+      ->option_text("FILE.bmp")
+      ->check(PathName)
+      ->excludes(by_title)
+      ->excludes(by_id);
+  cli->add_option("--region", region, "the region searched, inclusive, as the routines write it")
+      ->option_text("X1,Y1,X2,Y2")
+      ->required();
+  cli->add_option("--list", request.list, "the templates, \"|\"-separated, first match wins")
+      ->option_text("LIST")
+      ->required();
+  cli->add_option("--delta", request.delta, "per-channel colour tolerance, RRGGBB hex (default 505050)")
+      ->option_text("RRGGBB");
+  cli->add_option("--sim", request.similarity, "fraction of a template's pixels that must match (default 0.9)")
+      ->option_text("S");
+  cli->add_option("--dir", request.direction, "scan direction: 3 from the bottom right, else from the top left")
+      ->option_text("D");
+  cli->add_option("--folder", folder, "the template folder (default: the current folder)")
+      ->option_text("DIR")
+      ->check(PathName);
+  cli->add_option("--out", out, "save the region with the hit, or each template's best place, boxed")
+      ->option_text("FILE.png")
+      ->check(PathName);
+  if (const auto code = cli.Parse(argc, argv)) return *code;
+  if (title.empty() && id.empty() && image_file.empty())
+    return cli.Mistake("name the window with --title TITLE or --id WINDOW, or give --image FILE.bmp");
+  if (std::sscanf(region.c_str(), "%d,%d,%d,%d", &request.x1, &request.y1, &request.x2, &request.y2) != 4)
+    return cli.Mistake("--region takes X1,Y1,X2,Y2, not \"" + region + "\"");
   char* end = nullptr;
-  request.similarity = std::strtod(sim.c_str(), &end);
-  if (!end || *end) return Usage();
-  request.direction = int(std::strtol(dir.c_str(), &end, 10));
-  if (!end || *end) return Usage();
 
   std::unique_ptr<ComponentObject> component;
   std::unique_ptr<engine::Backend> viewer;  // what --out draws on

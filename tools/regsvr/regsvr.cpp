@@ -3,28 +3,23 @@
 // it prints nothing. Exit 0 on success, 3 when the file is no loadable component, 4 when the registry
 // cannot be written, 2 on a usage error.
 #include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "app/command_line.h"
 #include "automation/component_library.h"
 
 int main(int argc, char** argv) {
-  const char* file = nullptr;
+  std::string path;
   bool silent = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-s") == 0) {
-      silent = true;
-    } else if (file == nullptr) {
-      file = argv[i];
-    } else {
-      file = nullptr;
-      break;
-    }
-  }
-  if (file == nullptr) {
-    std::fprintf(stderr, "usage: orvane-regsvr <component file> [-s]\n");
-    return 2;
-  }
+  orvane::CommandLine cli("orvane-regsvr", "orvane-regsvr FILE [-s]",
+                          "Registers a component file: records the ProgID the file serves against its "
+                          "absolute path in the component registry. Exit code 0 when registered, 2 on a "
+                          "bad argument, 3 when the file is no loadable component, 4 when the registry "
+                          "cannot be written.");
+  cli->add_option("FILE", path, "the component file (a shared library)")->required()->check(orvane::PathName);
+  cli->add_flag("-s", silent, "silent: print nothing, the exit code tells");
+  if (const auto code = cli.Parse(argc, argv)) return *code;
+  const char* file = path.c_str();
   std::string reason;
   const auto progid = orvane::ComponentProgId(file, reason);
   if (!progid) {

@@ -10,31 +10,26 @@
 #include <fstream>
 #include <string>
 
+#include "app/command_line.h"
 #include "templatecheck/check.h"
 #include "templatecheck/sheet.h"
 
 int main(int argc, char** argv) {
   std::string folder, sheet;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--sheet" && i + 1 < argc) {
-      sheet = argv[++i];
-    } else if (folder.empty() && !a.empty() && a[0] != '-') {
-      folder = a;
-    } else {
-      folder.clear();
-      break;
-    }
-  }
-  if (folder.empty()) {
-    std::fprintf(stderr, "usage: orvane-templatecheck FOLDER [--sheet FILE.html]\n");
-    return 2;
-  }
+  orvane::CommandLine cli("orvane-templatecheck", "orvane-templatecheck FOLDER [--sheet FILE.html]",
+                          "Lists every picture the routines use that the template folder lacks or cannot "
+                          "read, grouped by routine family, and every dictionary word its zk.txt lacks. Run "
+                          "it after copying a deployment's pictures. With --sheet it also writes one "
+                          "self-contained HTML page: every picture, its thumbnail when the folder has it, and "
+                          "every search that uses it. Exit code 0 when nothing is missing, 1 when something "
+                          "is, 2 on a bad argument.");
+  cli->add_option("FOLDER", folder, "the template folder to check")->required()->check(orvane::PathName);
+  cli->add_option("--sheet", sheet, "also write the template sheet to this HTML file")
+      ->option_text("FILE.html")
+      ->check(orvane::PathName);
+  if (const auto code = cli.Parse(argc, argv)) return *code;
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) {
-    std::fprintf(stderr, "orvane-templatecheck: %s is not a folder\n", folder.c_str());
-    return 2;
-  }
+  if (!std::filesystem::is_directory(folder, ec)) return cli.Mistake(folder + " is not a folder");
   const auto names = orvane::CatalogNames();
   const auto missing = orvane::tools::CheckTemplateFolder(folder, names);
   std::fputs(orvane::tools::FormatReport(missing, names.size()).c_str(), stdout);

@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/linux/x11_connection.h"
 #include "platform/windows.h"
@@ -197,6 +198,16 @@ Window ClientOf(XSession& s, Window top, int depth = 0) {
 }  // namespace
 
 bool DisplayAvailable() { return bool(XSession()); }
+
+std::string DisplayProblem() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return "DISPLAY is not set";
+  XInitThreads();
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return "cannot open the display \"" + std::string(name) + "\" that DISPLAY names";
+  XCloseDisplay(display);
+  return "";
+}
 
 std::vector<WindowRecord> ListTopLevelWindows() {
   std::vector<WindowRecord> records;

@@ -1,11 +1,13 @@
-#include "sim_test_support.h"
+#include "support/run_program.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -16,8 +18,9 @@ namespace orvane::testing {
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::map<std::string, std::string>& env, const std::string& folder) {
-  TempFolder out_folder("orvane-sim-run");
-  const std::string out_path = (out_folder / "out").string(), err_path = (out_folder / "err").string();
+  std::string scratch = (std::filesystem::temp_directory_path() / "orvane-run-XXXXXX").string();
+  if (!mkdtemp(scratch.data())) return {};
+  const std::string out_path = scratch + "/out", err_path = scratch + "/err";
 
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
@@ -45,7 +48,10 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   RunResult result;
-  if (spawned != 0) return result;
+  if (spawned != 0) {
+    std::filesystem::remove_all(scratch);
+    return result;
+  }
 
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -66,6 +72,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   };
   result.out = read(out_path);
   result.err = read(err_path);
+  std::error_code ec;
+  std::filesystem::remove_all(scratch, ec);
   return result;
 }
 
