@@ -33,7 +33,9 @@ std::vector<CatalogList> CatalogLists() {
 std::vector<CatalogSearch> CatalogSearches() {
   std::vector<CatalogSearch> searches;
   const std::pair<const char*, std::span<const SearchSpec>> families[] = {
-      {"territory", TerritorySearches()},
+      {"common", CommonSearches()},     {"territory", TerritorySearches()}, {"travel", TravelSearches()},
+      {"group", GroupSearches()},
+      {"arena", ArenaSearches()},       {"exchange", ExchangeSearches()},
   };
   for (const auto& [family, list] : families)
     for (const SearchSpec& search : list) searches.push_back({family, search});

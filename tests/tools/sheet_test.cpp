@@ -6,6 +6,8 @@
 #include "catalog/catalog.h"
 #include "engine/image.h"
 #include "engine/vision/bmp.h"
+#include "automation/game_steps.h"
+#include "tasks/arena/arena.h"
 #include "tasks/territory/territory.h"
 #include "templatecheck/sheet.h"
 
@@ -50,6 +52,14 @@ TEST(TemplateSheet, ListsEveryPictureWithTheRegionOfEachSearchThatUsesIt) {
   EXPECT_NE(chamber.find(std::string("delta ") + kInChamber.delta), std::string::npos) << chamber;
   EXPECT_NE(chamber.find("data:image/png;base64,"), std::string::npos) << chamber;
   EXPECT_EQ(chamber.find(Region(kFindCarpet)), std::string::npos) << chamber;
+  // Other families' searches, with what differs from the usual: a scan from the bottom right, a
+  // lower similarity.
+  const std::string entry = Row(sheet, TemplatePath(std::string(kArenaEntryList).substr(0, std::string(kArenaEntryList).find('|'))));
+  EXPECT_NE(entry.find(Region(kSearchArenaEntry)), std::string::npos) << entry;
+  EXPECT_NE(entry.find("direction 3"), std::string::npos) << entry;
+  const std::string confirm = Row(sheet, TemplatePath(std::string(kConfirmList).substr(0, std::string(kConfirmList).find('|'))));
+  EXPECT_NE(confirm.find(Region(kSearchConfirm)), std::string::npos) << confirm;
+  EXPECT_NE(confirm.find("similarity 0.8"), std::string::npos) << confirm;
   // A name written with a trailing full stop is the same picture.
   EXPECT_NE(Row(sheet, "大将脑袋2.bmp").find(Region(kFindGeneralToAttack)), std::string::npos);
   EXPECT_NE(Row(sheet, "大将脑袋2.bmp").find(Region(kFindGeneralToWalk)), std::string::npos);

@@ -106,7 +106,7 @@ std::string TemplateSheet(const std::string& folder, const std::vector<CatalogNa
            << "</td><td>";
       const auto uses = SearchesUsing(searches, n->path);
       if (uses.empty()) {
-        body << "<span class=unknown>no search of this family is recorded yet</span>";
+        body << "<span class=unknown>no recorded search uses it</span>";
       } else {
         body << "<ul>";
         for (const CatalogSearch& use : uses) body << Use(use);

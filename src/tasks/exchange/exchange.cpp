@@ -55,7 +55,7 @@ bool OpenSealExchange(const Slot& s) {
   FindResult title;
   for (;;) {
     s.Pause(100, 200);
-    title = s.Search(183, 125, 322, 178, kSealExchangeList, "505050", 0.9);
+    title = s.Search(kSearchSealExchange);
     if (title) break;
     if (s.StopRequested()) return false;
   }
@@ -69,7 +69,7 @@ bool OpenFirstTierExchange(const Slot& s) {
   if (!OpenSealExchange(s)) return false;
   FindResult tab;
   for (;;) {
-    tab = s.Search(180, 172, 287, 218, kFirstTierTab, "000000", 0.9);
+    tab = s.Search(kSearchFirstTierTab);
     if (tab) break;
     if (s.StopRequested()) return false;
     s.PollPause();
@@ -83,11 +83,11 @@ bool OpenFirstTierExchange(const Slot& s) {
 void OpenBag(const Slot& s) {
   for (;;) {
     s.Reseed();
-    if (!s.Search(174, 100, 1279, 799, kMapIndicator, "000000", 0.9)) return;
+    if (!s.Search(kSearchBagMapIndicator)) return;
     s.KeyPress(kKeyB);
     s.Pause(100, 300);
     s.Pause(100, 300);
-    if (s.Search(3, 2, 1272, 795, kCloseTemplates, "000000", 0.9)) return;
+    if (s.Search(kSearchBagClose)) return;
     s.Pause(100, 300);
     if (s.StopRequested()) return;
     s.Pause(100, 300);
@@ -132,11 +132,11 @@ bool ExchangeGoods(const Slot& s, const SealExchange& e, const std::string& quan
     if (e.show_goods_place) s.Status("封印x：" + goods.x_text + "封印y:" + goods.y_text);
     SettleAndClick(s, goods.x, goods.y);
     AfterClick(s);
-    if (!s.Search(524, 598, 685, 680, kCouponTemplates, "000000", 0.9)) {
+    if (!s.Search(kSearchCoupon)) {
       if (s.StopRequested()) return false;
       continue;
     }
-    const FindResult free = s.Search(807, 666, 974, 721, kFreeQuantity, "000000", 0.9);
+    const FindResult free = s.Search(kSearchFreeQuantity);
     if (!free) {
       if (s.StopRequested()) return false;
       continue;
@@ -144,7 +144,7 @@ bool ExchangeGoods(const Slot& s, const SealExchange& e, const std::string& quan
     s.Pause(100, 200);
     SettleAndClick(s, free.x, free.y);
     AfterClick(s);
-    if (!s.Search(199, 248, 1073, 599, kQuantityDialog, "000000", 0.9)) {
+    if (!s.Search(kSearchQuantityDialog)) {
       if (s.StopRequested()) return false;
       continue;
     }
@@ -315,6 +315,11 @@ std::span<const CatalogList> ExchangeLists() {
       {"exchange", "kWageWord", kWageWord, true},
   };
   return lists;
+}
+
+std::span<const SearchSpec> ExchangeSearches() {
+  static constexpr SearchSpec searches[] = {kSearchSealExchange, kSearchFirstTierTab, kSearchBagMapIndicator, kSearchBagClose, kSearchCoupon, kSearchFreeQuantity, kSearchQuantityDialog, kSearchFourthTierTitle};
+  return searches;
 }
 
 }  // namespace orvane
