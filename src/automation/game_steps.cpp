@@ -31,11 +31,12 @@ void OpenMap(const Slot& s) {
   }
 }
 
-void CloseDialogs(const Slot& s) {
+void CloseDialogs(const Slot& s, CloseWith with) {
   s.Reseed();
   for (;;) {
     const FindResult hit = s.Search(kSearchCloseListWithMap);
     if (!hit) return;
+    if (with == CloseWith::EscThenClick) s.KeyPress(kEsc);
     s.Pause(100, 300);
     s.Click(hit.x + 2, hit.y);
     s.Park();

@@ -68,8 +68,11 @@ std::span<const SearchSpec> CommonSearches();
 void ConfirmDialogs(const Slot& s);
 // Presses M until the map indicator shows; returns early when a close button shows or on stop.
 void OpenMap(const Slot& s);
+// How CloseDialogs takes each button away: a click, or an Esc key press and then the click.
+enum class CloseWith { Click, EscThenClick };
 // Clicks every cancel or close button, 2 px right of its match, until none is left (or stop).
-void CloseDialogs(const Slot& s);
+void CloseDialogs(const Slot& s, CloseWith with);
+inline void CloseDialogs(const Slot& s) { CloseDialogs(s, CloseWith::Click); }
 // Right-clicks the dragonfly item until its travel panel is open (or stop).
 void OpenDragonflyTravel(const Slot& s);
 // Keeps confirming while the travel confirmation shows (or until stop).

@@ -8,6 +8,7 @@
 #include "clients/login_lists.h"
 #include "tasks/arena/arena.h"
 #include "tasks/exchange/exchange.h"
+#include "tasks/family/family.h"
 #include "tasks/group/group.h"
 #include "tasks/territory/territory.h"
 #include "tasks/travel/dragonfly_travel.h"
@@ -25,6 +26,7 @@ std::vector<CatalogList> CatalogLists() {
       GroupLists(),
       ArenaLists(),
       ExchangeLists(),
+      FamilyLists(),
   };
   for (auto family : families) lists.insert(lists.end(), family.begin(), family.end());
   return lists;

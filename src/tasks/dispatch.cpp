@@ -24,7 +24,5 @@ void StartCompanion(const Slot& s, Routine routine) {
 // Families whose routines are not in yet dispatch over empty tables: they read their selector and
 // end, as for an item nobody chose.
 void QuestlineDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框5, {}); }
-void FamilyDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框12, {}); }
-void BrotherhoodDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框9, {}); }
 
 }  // namespace orvane
