@@ -147,7 +147,10 @@ std::span<const CatalogList> CommonLists() {
 }
 
 std::span<const SearchSpec> CommonSearches() {
-  static constexpr SearchSpec searches[] = {kSearchConfirm, kSearchMapIndicator, kSearchClose, kSearchCloseListWithMap, kSearchDragonflyPanel, kSearchDragonflyItem, kSearchDragonflyConfirm, kSearchRevive, kSearchDailyIcon};
+  static constexpr SearchSpec searches[] = {
+      kSearchConfirm, kSearchMapIndicator, kSearchClose, kSearchCloseListWithMap, kSearchDragonflyPanel,
+      kSearchDragonflyItem, kSearchDragonflyConfirm, kSearchRevive, kSearchDailyIcon,
+  };
   return searches;
 }
 

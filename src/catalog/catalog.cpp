@@ -38,6 +38,7 @@ std::vector<CatalogSearch> CatalogSearches() {
       {"common", CommonSearches()},     {"territory", TerritorySearches()}, {"travel", TravelSearches()},
       {"group", GroupSearches()},
       {"arena", ArenaSearches()},       {"exchange", ExchangeSearches()},
+      {"family", FamilySearches()},
   };
   for (const auto& [family, list] : families)
     for (const SearchSpec& search : list) searches.push_back({family, search});

@@ -251,7 +251,10 @@ std::span<const CatalogList> ArenaLists() {
 }
 
 std::span<const SearchSpec> ArenaSearches() {
-  static constexpr SearchSpec searches[] = {kSearchActivityButton, kSearchCompetitionTab, kSearchArenaEntry, kSearchJuniorEntry, kSearchRankTab, kSearchSignUp, kSearchContinueSignUp, kSearchCoachman, kSearchReturnIcon, kSearchReturnScroll};
+  static constexpr SearchSpec searches[] = {
+      kSearchActivityButton, kSearchCompetitionTab, kSearchArenaEntry, kSearchJuniorEntry, kSearchRankTab,
+      kSearchSignUp, kSearchContinueSignUp, kSearchCoachman, kSearchReturnIcon, kSearchReturnScroll,
+  };
   return searches;
 }
 

@@ -318,7 +318,10 @@ std::span<const CatalogList> ExchangeLists() {
 }
 
 std::span<const SearchSpec> ExchangeSearches() {
-  static constexpr SearchSpec searches[] = {kSearchSealExchange, kSearchFirstTierTab, kSearchBagMapIndicator, kSearchBagClose, kSearchCoupon, kSearchFreeQuantity, kSearchQuantityDialog, kSearchFourthTierTitle};
+  static constexpr SearchSpec searches[] = {
+      kSearchSealExchange, kSearchFirstTierTab, kSearchBagMapIndicator, kSearchBagClose, kSearchCoupon,
+      kSearchFreeQuantity, kSearchQuantityDialog, kSearchFourthTierTitle,
+  };
   return searches;
 }
 

@@ -14,9 +14,9 @@ namespace {
 constexpr int kKeyB = 66;  // the bag
 
 // Waits for a brotherhood target until it shows; a miss when stop was requested.
-FindResult AwaitTarget(const Slot& s, const char* list) {
+FindResult AwaitTarget(const Slot& s, const SearchSpec& search) {
   for (;;) {
-    const FindResult hit = s.Search(50, 50, 1120, 750, list, "505050", 0.9);
+    const FindResult hit = s.Search(search);
     if (hit || s.StopRequested()) return hit;
     s.Pause(100, 300);
   }
@@ -25,7 +25,7 @@ FindResult AwaitTarget(const Slot& s, const char* list) {
 }  // namespace
 
 void StrikeMinisterRoutine(const Slot& s) {
-  const FindResult minister = AwaitTarget(s, kMinisterList);
+  const FindResult minister = AwaitTarget(s, kSearchMinister);
   if (!minister) return;
   s.Status("已经找找到大臣");
   s.Pause(100, 300);
@@ -42,7 +42,7 @@ void StrikeMinisterRoutine(const Slot& s) {
 }
 
 void StrikeFamilyCartRoutine(const Slot& s) {
-  const FindResult cart = AwaitTarget(s, kFamilyCartList);
+  const FindResult cart = AwaitTarget(s, kSearchFamilyCart);
   if (!cart) return;
   s.Pause(100, 300);
   s.Click(cart.x, cart.y);
@@ -64,11 +64,11 @@ void SurpriseChestRoutine(const Slot& s) {
   s.Pause(100, 200);
   s.KeyPress(kKeyB);
   s.Pause(100, 200);
-  if (const FindResult chest = s.Search(0, 0, 1280, 709, kSurpriseChestList, "505050", 0.9)) {
+  if (const FindResult chest = s.Search(kSearchSurpriseChest)) {
     s.Pause(100, 200);
     s.RightClick(chest.x, chest.y + 20);
     s.Pause(100, 200);
-    if (const FindResult draw = s.Search(199, 101, 1077, 659, kLotteryButton, "000000", 0.9)) {
+    if (const FindResult draw = s.Search(kSearchLotteryButton)) {
       s.Pause(100, 200);
       s.Click(draw.x, draw.y);
     } else {

@@ -13,7 +13,7 @@ void NationalCartRoutine(const Slot& s) {
   while (!s.StopRequested()) {
     s.Pause(100, 200);
     const FindResult cart =
-        s.Search(183, 125, 1280, 800, kNationalCartList, "000000", kNationalCartSimilarity);
+        s.Search(kSearchNationalCart);
     if (!cart) {
       s.Status(kNoNationalCartText);
       return;
@@ -67,6 +67,14 @@ std::span<const CatalogList> FamilyLists() {
       {"family", "kActivityClaimList", kActivityClaimList, false},
   };
   return lists;
+}
+
+std::span<const SearchSpec> FamilySearches() {
+  static constexpr SearchSpec searches[] = {
+      kSearchNationalCart, kSearchSurpriseChest, kSearchLotteryButton, kSearchEscortMaster,
+      kSearchFamilyEscortButton, kSearchAutoEscortButton, kSearchMinister, kSearchFamilyCart,
+  };
+  return searches;
 }
 
 }  // namespace orvane
