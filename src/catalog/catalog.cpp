@@ -35,7 +35,7 @@ std::vector<CatalogList> CatalogLists() {
 std::vector<CatalogSearch> CatalogSearches() {
   std::vector<CatalogSearch> searches;
   const std::pair<const char*, std::span<const SearchSpec>> families[] = {
-      {"common", CommonSearches()},     {"territory", TerritorySearches()}, {"travel", TravelSearches()},
+      {"common", CommonSearches()},     {"login", LoginSearches()},     {"territory", TerritorySearches()}, {"travel", TravelSearches()},
       {"group", GroupSearches()},
       {"arena", ArenaSearches()},       {"exchange", ExchangeSearches()},
       {"family", FamilySearches()},

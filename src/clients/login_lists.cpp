@@ -52,4 +52,12 @@ std::span<const CatalogList> LoginLists() {
   return lists;
 }
 
+std::span<const SearchSpec> LoginSearches() {
+  static constexpr SearchSpec searches[] = {
+      kSearchInGame,   kSearchBag,      kSearchKeypad,        kSearchCreation,     kSearchLoginDialog,
+      kSearchPortrait, kSearchCreationNameLabel, kSearchFemale, kSearchFinishButton, kSearchCreationEnter,
+  };
+  return searches;
+}
+
 }  // namespace orvane
