@@ -1,6 +1,9 @@
 // The family routines of 组合框12: the national-cart attack and the prosperity escort.
 #include "tasks/family/family.h"
 
+#include <iterator>
+#include <vector>
+
 #include "automation/game_steps.h"
 #include "tasks/dispatch.h"
 #include "tasks/keys/keys.h"
@@ -70,10 +73,15 @@ std::span<const CatalogList> FamilyLists() {
 }
 
 std::span<const SearchSpec> FamilySearches() {
-  static constexpr SearchSpec searches[] = {
+  static constexpr SearchSpec named[] = {
       kSearchNationalCart, kSearchSurpriseChest, kSearchLotteryButton, kSearchEscortMaster,
       kSearchFamilyEscortButton, kSearchAutoEscortButton, kSearchMinister, kSearchFamilyCart,
   };
+  static const std::vector<SearchSpec> searches = [] {
+    std::vector<SearchSpec> all(std::begin(named), std::end(named));
+    for (const SearchSpec& chest : ChestSearches()) all.push_back(chest);
+    return all;
+  }();
   return searches;
 }
 

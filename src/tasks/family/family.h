@@ -76,6 +76,8 @@ inline constexpr SearchSpec kSearchAutoEscortButton{"take invincible cart: kAuto
 
 std::span<const CatalogList> FamilyLists();
 std::span<const SearchSpec> FamilySearches();
+// The daily-activity chests' searches (one per step of their tables).
+std::span<const SearchSpec> ChestSearches();
 
 // "发家致富功能": revive watch beside it; attack the carts on screen until none is left or stop.
 void NationalCartRoutine(const Slot& s);
