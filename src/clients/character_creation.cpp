@@ -189,7 +189,7 @@ const CountryRule kCountryRules[] = {
 };
 
 FindResult SearchCountryList(const Slot& s, const std::string& file) {
-  return s.Search(62, 516, 252, 693, file, "505050", 0.9, 3);
+  return s.Search(CountryListSearch(file.c_str()));
 }
 
 void OpenCountrySelector(const Slot& s) {

@@ -29,6 +29,10 @@ inline constexpr const char* kFemaleList =
 inline constexpr const char* kFinishButton = "新区功能\\\\起号任务\\\\国家\\\\起号界面完成.bmp";
 inline constexpr const char* kCreationEnterButton = "新区功能\\\\起号任务\\\\国家\\\\进入游戏.bmp";
 
+// The country list is searched one entry (CountryEntry) or the frame at a time, always alike.
+constexpr SearchSpec CountryListSearch(const char* list) {
+  return {"character creation: country list", 62, 516, 252, 693, list, "505050", 0.9, 3};
+}
 // The creation's searches, named once: the routine calls them and the catalog lists them.
 inline constexpr SearchSpec kSearchPortrait{"character creation: portrait page", 78, 76, 247, 149, kPortraitList,
                                             "000000", 0.9};

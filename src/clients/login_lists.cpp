@@ -1,5 +1,6 @@
 #include "clients/login_lists.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,16 @@ std::span<const CatalogList> LoginLists() {
 }
 
 std::span<const SearchSpec> LoginSearches() {
-  static constexpr SearchSpec searches[] = {
+  static constexpr SearchSpec named[] = {
       kSearchInGame,   kSearchBag,      kSearchKeypad,        kSearchCreation,     kSearchLoginDialog,
       kSearchPortrait, kSearchCreationNameLabel, kSearchFemale, kSearchFinishButton, kSearchCreationEnter,
   };
+  static const std::vector<SearchSpec> searches = [] {
+    std::vector<SearchSpec> all(std::begin(named), std::end(named));
+    all.push_back(CountryListSearch(kCountryFrameList));
+    all.push_back(CountryListSearch(CountryEntries()));  // each entry is searched alone
+    return all;
+  }();
   return searches;
 }
 
