@@ -11,6 +11,9 @@
 // inside this program instead of a window. --out saves the region with the hit (green) or each
 // template's best place (red, with its fraction) boxed. Exit code 0 found, 1 not found, 2 usage,
 // 3 no component or window.
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +93,8 @@ int main(int argc, char** argv) {
       ->option_text("FILE.png")
       ->check(PathName);
   if (const auto code = cli.Parse(argc, argv)) return *code;
+  // Standard output is the result alone; what the engine logs goes to standard error.
+  spdlog::set_default_logger(spdlog::stderr_logger_st("orvane-findpic"));
   if (title.empty() && id.empty() && image_file.empty())
     return cli.Mistake("name the window with --title TITLE or --id WINDOW, or give --image FILE.bmp");
   if (std::sscanf(region.c_str(), "%d,%d,%d,%d", &request.x1, &request.y1, &request.x2, &request.y2) != 4)
