@@ -49,7 +49,7 @@ struct Action {
 
 struct Handler {
   enum Kind { kClick, kDoubleClick, kRightClick, kWheel, kKey, kText } kind = kClick;
-  Rect rect;         // click, dclick, wheel
+  Rect rect;         // click, dclick, rclick, wheel
   std::string name;  // key name (Return, Escape …) or field (text)
   Condition when;
   std::vector<Action> actions;

@@ -11,6 +11,7 @@
 #include "tasks/family/family.h"
 #include "tasks/group/group.h"
 #include "tasks/territory/territory.h"
+#include "tasks/questline/quest_lists.h"
 #include "tasks/travel/dragonfly_travel.h"
 
 namespace orvane {
@@ -24,6 +25,7 @@ std::vector<CatalogList> CatalogLists() {
       TerritoryLists(),
       TravelLists(),
       GroupLists(),
+      QuestlineLists(),
       ArenaLists(),
       ExchangeLists(),
       FamilyLists(),

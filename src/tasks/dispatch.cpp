@@ -21,8 +21,4 @@ void StartCompanion(const Slot& s, Routine routine) {
                        s.number());
 }
 
-// Families whose routines are not in yet dispatch over empty tables: they read their selector and
-// end, as for an item nobody chose.
-void QuestlineDispatcher(Runtime& rt, int slot) { Dispatch(rt, slot, rt.form.组合框5, {}); }
-
 }  // namespace orvane

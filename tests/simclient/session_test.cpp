@@ -130,5 +130,21 @@ TEST(Session, FinishWantsAConfirmedName) {
   EXPECT_TRUE(Shows(s, "新区功能/起号任务/国家/进入游戏.bmp"));
 }
 
+TEST(Session, ARightClickRunsOnlyRightClickHandlers) {
+  std::string error;
+  const auto scenario = Scenario::Parse(
+      "start a\nscreen a\nsprite x.bmp 10 10 if !used\nclick 10 10 49 27 : set clicked\n"
+      "rclick 10 10 49 27 if !used : set used\n",
+      "r.scn", error);
+  ASSERT_TRUE(scenario) << error;
+  Session s(*scenario, {});
+  s.RightClick(60, 60);  // outside
+  EXPECT_FALSE(s.Flag("used"));
+  s.RightClick(12, 12);
+  EXPECT_TRUE(s.Flag("used"));
+  EXPECT_FALSE(s.Flag("clicked"));
+  EXPECT_FALSE(Shows(s, "x.bmp"));
+}
+
 }  // namespace
 }  // namespace orvane::sim
