@@ -53,10 +53,12 @@ struct Options {
   std::string screenshot;
   std::string run;
   double time_scale = 1.0;
+  int stuck_search_misses = orvane::SearchStreaks::kDefaultLimit;
 };
 
 constexpr const char* kSynopsis =
-    "orvane [--folder DIR] [--run PLAN | --autologin[=SECONDS] [--screenshot FILE.png]] [--time-scale F]";
+    "orvane [--folder DIR] [--run PLAN | --autologin[=SECONDS] [--screenshot FILE.png]] [--time-scale F]"
+    " [--stuck-search N]";
 
 // Empty when the program goes on; otherwise its exit code (after --help, --version or a mistake).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
@@ -106,6 +108,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
             return "takes a number more than 0 and at most 1, not \"" + value + "\"";
           },
           "", "TimeScale"));
+  cli->add_option("--stuck-search", options.stuck_search_misses,
+                  "a template search that misses N times in a row on a slot gets one line in the run log "
+                  "(default: $ORVANE_STUCK_SEARCH_MISSES, else 200; 0: never)")
+      ->option_text("N")
+      ->envname("ORVANE_STUCK_SEARCH_MISSES")
+      ->check(CLI::NonNegativeNumber);
   if (const auto code = cli.Parse(argc, argv)) return code;
   options.autologin = autologin->count() > 0;
   return std::nullopt;
@@ -176,6 +184,8 @@ int main(int argc, char** argv) {
   FormModel form;
   RealClock clock(options.time_scale);
   Runtime rt(form, clock);
+  rt.stuck_search_misses = options.stuck_search_misses;
+  spdlog::info("a search is reported stuck after {} misses in a row", rt.stuck_search_misses);
   StartUpPorts ports;
   ports.create_object = [&] { return CreateComponentObject(kComponentProgId, registry); };
   ports.install = [&] { InstallComponent(install_plan); };

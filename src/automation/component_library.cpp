@@ -157,6 +157,7 @@ struct Library {
   decltype(&dm_BindWindowEx) BindWindowEx = nullptr;
   decltype(&dm_FindPicE) FindPicE = nullptr;
   decltype(&dm_FindStrE) FindStrE = nullptr;
+  decltype(&dm_FindPicBest) FindPicBest = nullptr;  // optional: null when the library lacks it
   decltype(&dm_MoveTo) MoveTo = nullptr;
   decltype(&dm_LeftClick) LeftClick = nullptr;
   decltype(&dm_RightClick) RightClick = nullptr;
@@ -205,6 +206,7 @@ std::shared_ptr<const Library> LoadLibrary(const fs::path& file, std::string& re
   Bind(handle, "dm_BindWindowEx", library->BindWindowEx, missing);
   Bind(handle, "dm_FindPicE", library->FindPicE, missing);
   Bind(handle, "dm_FindStrE", library->FindStrE, missing);
+  library->FindPicBest = reinterpret_cast<decltype(&dm_FindPicBest)>(::dlsym(handle, "dm_FindPicBest"));
   Bind(handle, "dm_MoveTo", library->MoveTo, missing);
   Bind(handle, "dm_LeftClick", library->LeftClick, missing);
   Bind(handle, "dm_RightClick", library->RightClick, missing);
@@ -250,6 +252,11 @@ class LibraryObject final : public ComponentObject {
   std::string FindStrE(int x1, int y1, int x2, int y2, const std::string& words,
                        const std::string& colours, double similarity) override {
     return Text(lib_->FindStrE(o_, x1, y1, x2, y2, words.c_str(), colours.c_str(), similarity));
+  }
+  std::string FindPicBest(int x1, int y1, int x2, int y2, const std::string& names,
+                          const std::string& delta) override {
+    if (!lib_->FindPicBest) return {};
+    return Text(lib_->FindPicBest(o_, x1, y1, x2, y2, names.c_str(), delta.c_str()));
   }
   int MoveTo(int x, int y) override { return lib_->MoveTo(o_, x, y); }
   int LeftClick() override { return lib_->LeftClick(o_); }

@@ -22,6 +22,13 @@ class ComponentObject {
                                const std::string& delta, double similarity, int direction) = 0;
   virtual std::string FindStrE(int x1, int y1, int x2, int y2, const std::string& words,
                                const std::string& colours, double similarity) = 0;
+  // Optional (a component may lack it; then ""): for each template of `names`, its closest place
+  // in the region and the fraction of its pixels that match there, "x,y,fraction|…" in list order.
+  virtual std::string FindPicBest(int x1, int y1, int x2, int y2, const std::string& names,
+                                  const std::string& delta) {
+    (void)x1, (void)y1, (void)x2, (void)y2, (void)names, (void)delta;
+    return {};
+  }
   virtual int MoveTo(int x, int y) = 0;
   virtual int LeftClick() = 0;
   virtual int RightClick() = 0;

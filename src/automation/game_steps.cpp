@@ -5,7 +5,7 @@ namespace orvane {
 void ConfirmDialogs(const Slot& s) {
   for (;;) {
     s.Reseed();
-    const FindResult hit = s.Search(3, 2, 1272, 795, kConfirmList, "000000", 0.8);
+    const FindResult hit = s.Search(kSearchConfirm);
     if (!hit) return;
     auto input = s.HoldInput();
     s.Pause(100, 300);
@@ -20,11 +20,11 @@ void ConfirmDialogs(const Slot& s) {
 void OpenMap(const Slot& s) {
   for (;;) {
     s.Reseed();
-    if (s.Search(1186, 37, 1279, 353, kMapIndicator, "000000", 0.9)) return;
+    if (s.Search(kSearchMapIndicator)) return;
     s.KeyPress(kKeyM);
     s.Pause(100, 300);
     s.Pause(100, 300);
-    if (s.Search(3, 2, 1272, 795, kCloseList, "000000", 0.9)) return;
+    if (s.Search(kSearchClose)) return;
     s.Pause(100, 300);
     if (s.StopRequested()) return;
     s.Pause(100, 300);
@@ -34,7 +34,7 @@ void OpenMap(const Slot& s) {
 void CloseDialogs(const Slot& s, CloseWith with) {
   s.Reseed();
   for (;;) {
-    const FindResult hit = s.Search(3, -10, 1272, 795, kCloseListWithMap, "000000", 0.9);
+    const FindResult hit = s.Search(kSearchCloseListWithMap);
     if (!hit) return;
     if (with == CloseWith::EscThenClick) s.KeyPress(kEsc);
     s.Pause(100, 300);
@@ -48,11 +48,11 @@ void CloseDialogs(const Slot& s, CloseWith with) {
 void OpenDragonflyTravel(const Slot& s) {
   s.Reseed();
   for (;;) {
-    if (s.Search(108, 101, 1206, 681, kDragonflyPanel, "000000", 0.9)) {
+    if (s.Search(kSearchDragonflyPanel)) {
       s.MoveTo(204, 199);
       return;
     }
-    const FindResult item = s.Search(78, 660, 1166, 798, kDragonflyItemList, "000000", 0.9);
+    const FindResult item = s.Search(kSearchDragonflyItem);
     if (!item) {
       s.Status(kNoDragonflyText);
       if (s.StopRequested()) return;
@@ -66,7 +66,7 @@ void OpenDragonflyTravel(const Slot& s) {
 }
 
 void ConfirmDragonflyTravel(const Slot& s) {
-  while (s.Search(108, 101, 1206, 681, kDragonflyConfirmList, "000000", 0.9)) {
+  while (s.Search(kSearchDragonflyConfirm)) {
     ConfirmDialogs(s);
     s.Pause(50);
     s.Pause(200);
@@ -76,7 +76,7 @@ void ConfirmDragonflyTravel(const Slot& s) {
 
 void ClickRevive(const Slot& s) {
   s.Reseed();
-  const FindResult hit = s.Search(103, 118, 1143, 658, kReviveList, "000000", 0.9);
+  const FindResult hit = s.Search(kSearchRevive);
   if (!hit) return;
   auto input = s.HoldInput();
   s.MoveTo(hit.x, hit.y);
@@ -102,7 +102,7 @@ void OpenDailyActivities(const Slot& s) {
   FindResult hit;
   for (;;) {
     s.Pause(100, 200);
-    hit = s.Search(615, 5, 722, 48, kDailyIconList, "505050", 0.9);
+    hit = s.Search(kSearchDailyIcon);
     if (hit) break;
     if (s.StopRequested()) return;
   }
@@ -144,6 +144,14 @@ std::span<const CatalogList> CommonLists() {
       {"common", "kCharacterSelectWord", kCharacterSelectWord, true},
   };
   return lists;
+}
+
+std::span<const SearchSpec> CommonSearches() {
+  static constexpr SearchSpec searches[] = {
+      kSearchConfirm, kSearchMapIndicator, kSearchClose, kSearchCloseListWithMap, kSearchDragonflyPanel,
+      kSearchDragonflyItem, kSearchDragonflyConfirm, kSearchRevive, kSearchDailyIcon,
+  };
+  return searches;
 }
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -41,7 +42,27 @@ inline constexpr int kEsc = 27;
 inline constexpr int kKeyM = 77;
 
 // The lists above, for the catalog.
+// The searches of the routines, named once: the routines call them and the catalog lists them.
+inline constexpr SearchSpec kSearchConfirm{"confirm dialogs: kConfirmList",
+    3, 2, 1272, 795, kConfirmList, "000000", 0.8};
+inline constexpr SearchSpec kSearchMapIndicator{"open map: kMapIndicator",
+    1186, 37, 1279, 353, kMapIndicator, "000000", 0.9};
+inline constexpr SearchSpec kSearchClose{"open map: kCloseList", 3, 2, 1272, 795, kCloseList, "000000", 0.9};
+inline constexpr SearchSpec kSearchCloseListWithMap{"close dialogs: kCloseListWithMap",
+    3, -10, 1272, 795, kCloseListWithMap, "000000", 0.9};
+inline constexpr SearchSpec kSearchDragonflyPanel{"open dragonfly travel: kDragonflyPanel",
+    108, 101, 1206, 681, kDragonflyPanel, "000000", 0.9};
+inline constexpr SearchSpec kSearchDragonflyItem{"open dragonfly travel: kDragonflyItemList",
+    78, 660, 1166, 798, kDragonflyItemList, "000000", 0.9};
+inline constexpr SearchSpec kSearchDragonflyConfirm{"confirm dragonfly travel: kDragonflyConfirmList",
+    108, 101, 1206, 681, kDragonflyConfirmList, "000000", 0.9};
+inline constexpr SearchSpec kSearchRevive{"click revive: kReviveList",
+    103, 118, 1143, 658, kReviveList, "000000", 0.9};
+inline constexpr SearchSpec kSearchDailyIcon{"open daily activities: kDailyIconList",
+    615, 5, 722, 48, kDailyIconList, "505050", 0.9};
+
 std::span<const CatalogList> CommonLists();
+std::span<const SearchSpec> CommonSearches();
 
 // Clicks every confirmation button until none is left (or stop is requested).
 void ConfirmDialogs(const Slot& s);

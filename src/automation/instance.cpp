@@ -122,6 +122,12 @@ std::string AutomationInstance::FindStrE(int x1, int y1, int x2, int y2, const s
     return o.FindStrE(x1, y1, x2, y2, words, colours, similarity);
   });
 }
+std::string AutomationInstance::FindPicBest(int x1, int y1, int x2, int y2,
+                                            const std::string& names, const std::string& delta) {
+  return Invoke(std::string(), Reach::Window, [&](ComponentObject& o) {
+    return o.FindPicBest(x1, y1, x2, y2, names, delta);
+  });
+}
 int AutomationInstance::MoveTo(int x, int y) {
   return Invoke(0, Reach::Window, [&](ComponentObject& o) { return o.MoveTo(x, y); });
 }

@@ -41,6 +41,9 @@ class AutomationInstance : public std::enable_shared_from_this<AutomationInstanc
                        const std::string& delta, double similarity, int direction);
   std::string FindStrE(int x1, int y1, int x2, int y2, const std::string& words,
                        const std::string& colours, double similarity);
+  // "" when the component lacks the method.
+  std::string FindPicBest(int x1, int y1, int x2, int y2, const std::string& names,
+                          const std::string& delta);
   int MoveTo(int x, int y);
   int LeftClick();
   int RightClick();

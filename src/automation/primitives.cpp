@@ -1,5 +1,7 @@
 #include "automation/primitives.h"
 
+#include <cstdio>
+
 #include <mutex>
 #include <vector>
 
@@ -26,6 +28,22 @@ FindResult ParseFindResult(const std::string& text) {
   result.x = IntegerValue(result.x_text);
   result.y = IntegerValue(result.y_text);
   return result;
+}
+
+std::vector<BestPlace> ParseBestPlaces(const std::string& text) {
+  std::vector<BestPlace> places;
+  if (text.empty()) return places;
+  std::string::size_type start = 0;
+  for (;;) {
+    const auto bar = text.find('|', start);
+    const std::string part = text.substr(start, bar - start);
+    BestPlace place;
+    if (std::sscanf(part.c_str(), "%d,%d,%lf", &place.x, &place.y, &place.fraction) != 3) place = {};
+    places.push_back(place);
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return places;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "automation/integer_value.h"
 #include "frame/runtime.h"
@@ -29,6 +30,15 @@ struct FindResult {
 // y take the integer value of parts 1 and 2 (blanks skipped, optional sign, digits up to the first
 // other character, 0 without digits).
 FindResult ParseFindResult(const std::string& text);
+
+// One template's closest place, as the component's optional FindPicBest gives it.
+struct BestPlace {
+  int x = -1;
+  int y = -1;
+  double fraction = -1;  // -1: no picture, or it does not fit in the region
+};
+// "x,y,fraction|…" in list order; empty for "" (a component without the method).
+std::vector<BestPlace> ParseBestPlaces(const std::string& text);
 
 // Move, pause, move, pause, act, pause — with the slot's input held throughout, so no other
 // thread's input on the same slot falls between the moves and the click. Pauses are 100–300 ms.

@@ -1,5 +1,10 @@
 #include "automation/slot.h"
 
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cstdint>
+
 #include "frame/timing.h"
 
 namespace orvane {
@@ -10,9 +15,53 @@ AutomationRef Slot::dm() const {
   return instance ? instance : std::make_shared<AutomationInstance>();
 }
 
+namespace {
+
+uint64_t SearchKey(int x1, int y1, int x2, int y2, const std::string& list, const std::string& delta,
+                   double similarity, int direction) {
+  uint64_t h = 1469598103934665603ull;  // FNV-1a over every field
+  auto mix = [&h](const void* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+  };
+  const int numbers[] = {x1, y1, x2, y2, direction};
+  mix(numbers, sizeof numbers);
+  mix(&similarity, sizeof similarity);
+  mix(list.data(), list.size());
+  mix("|", 1);
+  mix(delta.data(), delta.size());
+  return h;
+}
+
+}  // namespace
+
 FindResult Slot::Search(int x1, int y1, int x2, int y2, const std::string& list,
                         const std::string& delta, double similarity, int direction) const {
-  return ParseFindResult(dm()->FindPicE(x1, y1, x2, y2, list, delta, similarity, direction));
+  return SearchFor(nullptr, x1, y1, x2, y2, list, delta, similarity, direction);
+}
+
+FindResult Slot::Search(const SearchSpec& s) const {
+  return SearchFor(s.step, s.x1, s.y1, s.x2, s.y2, s.list, s.delta, s.similarity, s.direction);
+}
+
+FindResult Slot::SearchFor(const char* step, int x1, int y1, int x2, int y2, const std::string& list,
+                           const std::string& delta, double similarity, int direction) const {
+  const AutomationRef instance = dm();
+  FindResult result = ParseFindResult(instance->FindPicE(x1, y1, x2, y2, list, delta, similarity, direction));
+  const int limit = rt_.stuck_search_misses;
+  if (limit <= 0) return result;
+  const uint64_t key = SearchKey(x1, y1, x2, y2, list, delta, similarity, direction);
+  if (result.found) {
+    rt_.search_streaks.Hit(slot_, key);
+  } else if (rt_.search_streaks.Miss(slot_, key, limit)) {
+    double best = -1;
+    for (const BestPlace& place : ParseBestPlaces(instance->FindPicBest(x1, y1, x2, y2, list, delta)))
+      best = std::max(best, place.fraction);
+    spdlog::warn("slot {}: search stuck, {} misses in a row: routine \"{}\", list \"{}\", region {},{},{},{}, "
+                 "delta {}, similarity {}, best fraction {}",
+                 slot_, limit, step ? step : "?", list, x1, y1, x2, y2, delta, similarity,
+                 best < 0 ? std::string("unknown") : fmt::format("{:.4f}", best));
+  }
+  return result;
 }
 
 FindResult Slot::TextSearch(int x1, int y1, int x2, int y2, const std::string& words,

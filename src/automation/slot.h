@@ -11,6 +11,7 @@
 
 #include "automation/instance.h"
 #include "automation/primitives.h"
+#include "automation/search_spec.h"
 #include "frame/runtime.h"
 
 namespace orvane {
@@ -26,8 +27,12 @@ class Slot {
   // The slot's instance as the tables hold it now (the login may replace it).
   AutomationRef dm() const;
 
+  // Every template search of a routine goes through here. A search that misses the runtime's
+  // stuck_search_misses times in a row on this slot gets one warning in the run log (with the best
+  // fraction its templates reach, asked of the component only then); a hit starts the count anew.
   FindResult Search(int x1, int y1, int x2, int y2, const std::string& list,
                     const std::string& delta, double similarity, int direction = 0) const;
+  FindResult Search(const SearchSpec& search) const;
   FindResult TextSearch(int x1, int y1, int x2, int y2, const std::string& words,
                         const std::string& colours, double similarity) const;
 
@@ -66,6 +71,8 @@ class Slot {
   InputHold HoldInput() const;
 
  private:
+  FindResult SearchFor(const char* step, int x1, int y1, int x2, int y2, const std::string& list,
+                       const std::string& delta, double similarity, int direction) const;
   Runtime& rt_;
   const int slot_;
 };

@@ -1,6 +1,8 @@
 #include "catalog/catalog.h"
 
 #include <set>
+#include <span>
+#include <utility>
 
 #include "automation/game_steps.h"
 #include "clients/login_lists.h"
@@ -30,6 +32,46 @@ std::vector<CatalogList> CatalogLists() {
   };
   for (auto family : families) lists.insert(lists.end(), family.begin(), family.end());
   return lists;
+}
+
+std::vector<CatalogSearch> CatalogSearches() {
+  std::vector<CatalogSearch> searches;
+  const std::pair<const char*, std::span<const SearchSpec>> families[] = {
+      {"common", CommonSearches()},     {"login", LoginSearches()},     {"territory", TerritorySearches()}, {"travel", TravelSearches()},
+      {"group", GroupSearches()},
+      {"arena", ArenaSearches()},       {"exchange", ExchangeSearches()},
+      {"family", FamilySearches()},
+  };
+  for (const auto& [family, list] : families)
+    for (const SearchSpec& search : list) searches.push_back({family, search});
+  return searches;
+}
+
+namespace {
+std::string Folded(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return text;
+}
+}  // namespace
+
+std::vector<CatalogSearch> SearchesUsing(const std::vector<CatalogSearch>& searches, const std::string& path) {
+  std::vector<CatalogSearch> uses;
+  const std::string wanted = Folded(path);
+  for (const CatalogSearch& s : searches) {
+    const std::string text = s.search.list;
+    std::string::size_type start = 0;
+    for (;;) {
+      const auto bar = text.find('|', start);
+      if (Folded(TemplatePath(text.substr(start, bar - start))) == wanted) {
+        uses.push_back(s);
+        break;
+      }
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+  }
+  return uses;
 }
 
 std::string TemplatePath(const std::string& name) {

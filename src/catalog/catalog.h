@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 
 namespace orvane {
 
@@ -18,6 +19,17 @@ struct CatalogName {
 };
 
 std::vector<CatalogList> CatalogLists();
+
+// One template search a routine makes, with its family.
+struct CatalogSearch {
+  std::string family;
+  SearchSpec search;
+};
+// Every search the families name (src/automation/search_spec.h). Families whose routines still
+// write their searches inline have none here yet.
+std::vector<CatalogSearch> CatalogSearches();
+// The searches whose list holds the template `path` (as CatalogName::path, letter case ignored).
+std::vector<CatalogSearch> SearchesUsing(const std::vector<CatalogSearch>& searches, const std::string& path);
 // Every distinct non-empty name of every list, first use first.
 std::vector<CatalogName> CatalogNames();
 // A template name as a relative path: runs of "\" or "/" become one "/".

@@ -117,13 +117,13 @@ void OneClickCreateRoutine(const Slot& s) {
 
   FindResult label;
   for (;;) {
-    while (!s.Search(78, 76, 247, 149, kPortraitList, "000000", 0.9)) {
+    while (!s.Search(kSearchPortrait)) {
       if (s.StopRequested()) return;
       s.PollPause();
     }
     s.Status("进入新输入功能逻辑");
     s.Pause(1000);
-    label = s.Search(53, 231, 110, 255, kNameLabel, "000000", 0.9);
+    label = s.Search(kSearchCreationNameLabel);
     if (label) break;
     if (s.StopRequested()) return;
   }
@@ -189,7 +189,7 @@ const CountryRule kCountryRules[] = {
 };
 
 FindResult SearchCountryList(const Slot& s, const std::string& file) {
-  return s.Search(62, 516, 252, 693, file, "505050", 0.9, 3);
+  return s.Search(CountryListSearch(file.c_str()));
 }
 
 void OpenCountrySelector(const Slot& s) {
@@ -248,7 +248,7 @@ void GenderStep(const Slot& s) {
     s.Status("选择角色男完成");
     label = "男完成";
   } else {
-    const FindResult female = s.Search(150, 441, 202, 497, kFemaleList, "505050", 0.9, 3);
+    const FindResult female = s.Search(kSearchFemale);
     if (!female) {
       s.Status("没有找到选择女性的图标");
       return;
@@ -262,13 +262,13 @@ void GenderStep(const Slot& s) {
     s.Status("选择角色女完成");
     label = "女完成";
   }
-  const FindResult finish = s.Search(324, 636, 685, 760, kFinishButton, "505050", 0.9, 3);
+  const FindResult finish = s.Search(kSearchFinishButton);
   if (!finish) return;
   s.Click(finish.x, finish.y);
   s.Pause(100, 300);
   s.Status(label + "x:" + finish.x_text + label + "y:" + finish.y_text);
   s.Pause(2000);
-  const FindResult enter = s.Search(324, 636, 685, 760, kCreationEnterButton, "505050", 0.9, 3);
+  const FindResult enter = s.Search(kSearchCreationEnter);
   if (!enter) return;
   s.Click(enter.x, enter.y);
   s.Pause(100, 300);

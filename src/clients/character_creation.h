@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "automation/search_spec.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -27,6 +28,22 @@ inline constexpr const char* kFemaleList =
     "新区功能\\\\一键创号\\\\已选择女.bmp|新区功能\\\\一键创号\\\\已选择女1.bmp";
 inline constexpr const char* kFinishButton = "新区功能\\\\起号任务\\\\国家\\\\起号界面完成.bmp";
 inline constexpr const char* kCreationEnterButton = "新区功能\\\\起号任务\\\\国家\\\\进入游戏.bmp";
+
+// The country list is searched one entry (CountryEntry) or the frame at a time, always alike.
+constexpr SearchSpec CountryListSearch(const char* list) {
+  return {"character creation: country list", 62, 516, 252, 693, list, "505050", 0.9, 3};
+}
+// The creation's searches, named once: the routine calls them and the catalog lists them.
+inline constexpr SearchSpec kSearchPortrait{"character creation: portrait page", 78, 76, 247, 149, kPortraitList,
+                                            "000000", 0.9};
+inline constexpr SearchSpec kSearchCreationNameLabel{"character creation: name label", 53, 231, 110, 255,
+                                                     kNameLabel, "000000", 0.9};
+inline constexpr SearchSpec kSearchFemale{"character creation: female", 150, 441, 202, 497, kFemaleList, "505050",
+                                          0.9, 3};
+inline constexpr SearchSpec kSearchFinishButton{"character creation: finish", 324, 636, 685, 760, kFinishButton,
+                                                "505050", 0.9, 3};
+inline constexpr SearchSpec kSearchCreationEnter{"character creation: enter the game", 324, 636, 685, 760,
+                                                 kCreationEnterButton, "505050", 0.9, 3};
 // A country's entry in the list: "蓝" when chosen, "白" when not.
 std::string CountryEntry(const std::string& country, const char* shade);
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "automation/search_spec.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -15,21 +16,32 @@ inline constexpr const char* kCreationList =
     "新区功能\\\\一键创号\\\\荐字.bmp|新区功能\\\\一键创号\\\\选择肖像选字.bmp";
 inline constexpr const char* kLoginDialogList = "登录确定.bmp";
 
+// The searches of these checks, named once: the checks call them and the catalog lists them.
+inline constexpr SearchSpec kSearchInGame{"login: character selection or in game", 410, 697, 862, 796,
+                                          kInGameList, "000000", 0.9};
+inline constexpr SearchSpec kSearchBag{"login: in game (inventory bar)", 410, 697, 862, 796, kBagList, "000000",
+                                       0.9};
+inline constexpr SearchSpec kSearchKeypad{"login: password keypad", 74, 204, 941, 690, kKeypadList, "000000", 0.9};
+inline constexpr SearchSpec kSearchCreation{"login: character creation shows", 78, 76, 247, 149, kCreationList,
+                                            "000000", 0.9};
+inline constexpr SearchSpec kSearchLoginDialog{"login: login dialog", 394, 301, 624, 462, kLoginDialogList,
+                                               "000000", 0.9};
+
 // The character selection's enter button or the game's inventory bar.
 inline FindResult InGameCheck(const Slot& s) {
-  return s.Search(410, 697, 862, 796, kInGameList, "000000", 0.9);
+  return s.Search(kSearchInGame);
 }
 inline FindResult BagCheck(const Slot& s) {
-  return s.Search(410, 697, 862, 796, kBagList, "000000", 0.9);
+  return s.Search(kSearchBag);
 }
 inline FindResult KeypadCheck(const Slot& s) {
-  return s.Search(74, 204, 941, 690, kKeypadList, "000000", 0.9);
+  return s.Search(kSearchKeypad);
 }
 inline FindResult CreationCheck(const Slot& s) {
-  return s.Search(78, 76, 247, 149, kCreationList, "000000", 0.9);
+  return s.Search(kSearchCreation);
 }
 inline FindResult LoginDialogCheck(const Slot& s) {
-  return s.Search(394, 301, 624, 462, kLoginDialogList, "000000", 0.9);
+  return s.Search(kSearchLoginDialog);
 }
 
 struct FormPlace {

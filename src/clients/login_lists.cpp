@@ -1,5 +1,6 @@
 #include "clients/login_lists.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,20 @@ std::span<const CatalogList> LoginLists() {
       {"login", "kTaskbarTemplate", kTaskbarTemplate, false},
   };
   return lists;
+}
+
+std::span<const SearchSpec> LoginSearches() {
+  static constexpr SearchSpec named[] = {
+      kSearchInGame,   kSearchBag,      kSearchKeypad,        kSearchCreation,     kSearchLoginDialog,
+      kSearchPortrait, kSearchCreationNameLabel, kSearchFemale, kSearchFinishButton, kSearchCreationEnter,
+  };
+  static const std::vector<SearchSpec> searches = [] {
+    std::vector<SearchSpec> all(std::begin(named), std::end(named));
+    all.push_back(CountryListSearch(kCountryFrameList));
+    all.push_back(CountryListSearch(CountryEntries()));  // each entry is searched alone
+    return all;
+  }();
+  return searches;
 }
 
 }  // namespace orvane

@@ -4,9 +4,12 @@
 #include <span>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 
 namespace orvane {
 
 std::span<const CatalogList> LoginLists();
+// The login's and the character creation's named searches, for the catalog.
+std::span<const SearchSpec> LoginSearches();
 
 }  // namespace orvane

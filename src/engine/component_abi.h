@@ -28,6 +28,9 @@ const char* dm_FindPicE(dm_object* o, int x1, int y1, int x2, int y2, const char
                         const char* delta, double similarity, int direction);
 const char* dm_FindStrE(dm_object* o, int x1, int y1, int x2, int y2, const char* words,
                         const char* colours, double similarity);
+// Optional: a program must work without it (see docs/component.md).
+const char* dm_FindPicBest(dm_object* o, int x1, int y1, int x2, int y2, const char* names,
+                           const char* delta);
 int dm_MoveTo(dm_object* o, int x, int y);
 int dm_LeftClick(dm_object* o);
 int dm_RightClick(dm_object* o);

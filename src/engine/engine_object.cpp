@@ -85,6 +85,13 @@ std::string EngineObject::FindStrE(int x1, int y1, int x2, int y2, const std::st
   return vision::FindStr(capture_.View(), ox, oy, *dictionary_, words, colours, similarity);
 }
 
+std::string EngineObject::FindPicBest(int x1, int y1, int x2, int y2, const std::string& names,
+                                      const std::string& delta) {
+  int ox = 0, oy = 0;
+  if (!CaptureRegion(x1, y1, x2, y2, ox, oy)) return {};
+  return vision::FindPicBest(capture_.View(), ox, oy, folder_, names, delta);
+}
+
 int EngineObject::MoveTo(int x, int y) { return backend().MoveTo(x, y), 1; }
 int EngineObject::LeftClick() { return backend().LeftClick(), 1; }
 int EngineObject::RightClick() { return backend().RightClick(), 1; }

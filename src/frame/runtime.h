@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/clock.h"
+#include "frame/search_streaks.h"
 #include "frame/tables.h"
 #include "frame/threads.h"
 #include "panel/form_model.h"
@@ -33,6 +34,10 @@ class Runtime {
   Workers workers;
   // The wait of one pass of a loop that has no pause of its own (200 slots must not spin).
   int64_t poll_interval_ms = 50;
+  // Misses in a row of the same template search on a slot after which the run log gets one line
+  // saying so (0: never); and the counts.
+  int stuck_search_misses = SearchStreaks::kDefaultLimit;
+  SearchStreaks search_streaks;
   // Set while the one-click login runs; a second press is refused.
   std::atomic<bool> login_running{false};
 

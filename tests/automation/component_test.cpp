@@ -43,6 +43,16 @@ TEST_F(Registry, TheBuiltComponentLoadsThroughTheRegistry) {
   EXPECT_EQ(CreateComponentObject("other.thing", registry), nullptr);
 }
 
+TEST_F(Registry, AComponentWithoutAnOptionalMethodIsStillTaken) {
+  std::string reason;
+  const ComponentRegistry registry(file);
+  ASSERT_TRUE(registry.Register(kComponentProgId, ORVANE_COMPONENT_WITHOUT_OPTIONAL_PATH, reason)) << reason;
+  std::unique_ptr<ComponentObject> object = CreateComponentObject(kComponentProgId, registry, &reason);
+  ASSERT_NE(object, nullptr) << reason;
+  EXPECT_EQ(object->Ver(), "7.2450");
+  EXPECT_EQ(object->FindPicBest(0, 0, 10, 10, "a.bmp", "000000"), "");
+}
+
 TEST_F(Registry, TheRegistrationToolRecordsTheFileItServes) {
   const std::string command = "ORVANE_REGISTRY=" + file.string() + " " ORVANE_REGSVR_PATH " " +
                               ORVANE_COMPONENT_PATH + " -s";

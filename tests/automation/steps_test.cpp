@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <sstream>
 #include <thread>
 
 #include "catalog/catalog.h"
 #include "automation/game_steps.h"
 #include "frame/stops.h"
 #include "support/panel_fixture.h"
+#include "support/quiet_object.h"
 #include "support/scripted_component.h"
 
 namespace orvane {
@@ -234,6 +239,92 @@ TEST(Catalog, NamesEveryTemplateOnceWithFoldersAsPaths) {
   EXPECT_EQ(TemplatePath("a\\\\b//c\\d.bmp"), "a/b/c/d.bmp");
   // A name written with a trailing full stop is the file without it.
   EXPECT_EQ(TemplatePath("大将脑袋2.bmp."), "大将脑袋2.bmp");
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Everything logged while it lives.
+class CapturedLog {
+ public:
+  CapturedLog() : previous_(spdlog::default_logger()) {
+    auto logger = std::make_shared<spdlog::logger>("captured", std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_));
+    spdlog::set_default_logger(logger);
+  }
+  ~CapturedLog() { spdlog::set_default_logger(previous_); }
+  std::string Text() const { return stream_.str(); }
+
+ private:
+  std::shared_ptr<spdlog::logger> previous_;
+  std::ostringstream stream_;
+};
+
+// A component that never finds anything, and counts how often it is asked for the best places.
+class MissingEverything : public testing::QuietObject {
+ public:
+  explicit MissingEverything(int& best_calls) : best_calls_(best_calls) {}
+  std::string FindPicBest(int, int, int, int, const std::string&, const std::string&) override {
+    ++best_calls_;
+    return "10,20,0.5000|-1,-1,-1|30,40,0.8125";
+  }
+
+ private:
+  int& best_calls_;
+};
+
+TEST(StuckSearch, OneLinePerStreakWithTheBestFractionAskedOnlyThen) {
+  testing::VirtualClock clock;
+  FormModel form;
+  Runtime rt(form, clock);
+  rt.stuck_search_misses = 5;
+  int best_calls = 0;
+  rt.tables.SlotAutomation.Set(3, std::make_shared<AutomationInstance>(std::make_unique<MissingEverything>(best_calls)));
+  const Slot s(rt, 3);
+  const SearchSpec chamber{"secret chamber: find the carpet", 18, 63, 1257, 758, "a.bmp|b.bmp|c.bmp", "505050", 0.9};
+  auto stuck_lines = [](const std::string& log) {
+    int n = 0;
+    for (std::size_t at = log.find("search stuck"); at != std::string::npos; at = log.find("search stuck", at + 1)) ++n;
+    return n;
+  };
+
+  CapturedLog log;
+  for (int pass = 0; pass < 4; ++pass) {
+    s.Search(chamber);
+    s.Search(1, 2, 3, 4, "other.bmp", "000000", 0.9);  // another search between does not end the streak
+  }
+  EXPECT_EQ(stuck_lines(log.Text()), 0);
+  EXPECT_EQ(best_calls, 0);  // never asked while nothing is written
+  s.Search(chamber);
+  EXPECT_EQ(stuck_lines(log.Text()), 1);
+  EXPECT_EQ(best_calls, 1);
+  const std::string text = log.Text();
+  for (const char* part : {"slot 3", "5 misses", "secret chamber: find the carpet", "a.bmp|b.bmp|c.bmp",
+                           "region 18,63,1257,758", "delta 505050", "similarity 0.9", "best fraction 0.8125"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  // The streak goes on: no more lines, however long (the other search reaches its own 5 once).
+  for (int pass = 0; pass < 20; ++pass) s.Search(chamber);
+  s.Search(1, 2, 3, 4, "other.bmp", "000000", 0.9);
+  EXPECT_EQ(stuck_lines(log.Text()), 2);
+  EXPECT_NE(log.Text().find("routine \"?\", list \"other.bmp\""), std::string::npos);
+  // On another slot, or with another delta, it is another search.
+  const Slot other(rt, 4);
+  for (int pass = 0; pass < 4; ++pass) other.Search(chamber);
+  EXPECT_EQ(stuck_lines(log.Text()), 2);
+}
+
+TEST(StuckSearch, AHitStartsANewStreak) {
+  SearchStreaks streaks;
+  for (int i = 1; i < 3; ++i) EXPECT_FALSE(streaks.Miss(1, 42, 3));
+  EXPECT_TRUE(streaks.Miss(1, 42, 3));
+  EXPECT_FALSE(streaks.Miss(1, 42, 3));
+  streaks.Hit(1, 42);
+  EXPECT_FALSE(streaks.Miss(1, 42, 3));
+  EXPECT_FALSE(streaks.Miss(1, 42, 3));
+  EXPECT_TRUE(streaks.Miss(1, 42, 3));
+  EXPECT_FALSE(streaks.Miss(2, 42, 0));  // 0: never
 }
 
 }  // namespace

@@ -72,6 +72,33 @@ TEST_F(NamesTest, ResolvesAsWindowsWould) {
     EXPECT_EQ(Rel(ResolveName(dir_.string(), c.name)), c.expected) << c.name;
 }
 
+TEST_F(NamesTest, APictureSavedForANameIsWhatTheNameThenResolvesTo) {
+  Write("Sub/Close.BMP", "x");
+  std::string reason;
+  // Existing folders and files are taken in their own letter case; missing folders are created.
+  EXPECT_EQ(Rel(PlaceForName(dir_.string(), "SUB\\close.bmp", reason)), "Sub/Close.BMP");
+  EXPECT_EQ(Rel(PlaceForName(dir_.string(), "sub\\deeper \\新区功能\\起号.bmp", reason)),
+            "Sub/Deeper/新区功能/起号.bmp");
+  EXPECT_TRUE(fs::is_directory(dir_ / "Sub/Deeper/新区功能"));
+  for (const char* name : {"sub\\deeper\\新区功能\\起号.bmp", "NEW\\.\\Two\\Pic.bmp."}) {
+    const std::string place = PlaceForName(dir_.string(), name, reason);
+    ASSERT_FALSE(place.empty()) << name << ": " << reason;
+    Write(fs::relative(place, dir_), "y");
+    EXPECT_EQ(ResolveName(dir_.string(), name), place) << name;
+  }
+
+  // Nothing is ever written outside the folder, whatever the name says.
+  fs::create_directories(dir_ / "outside");
+  fs::create_directories(dir_ / "inside");
+  fs::create_directory_symlink(dir_ / "outside", dir_ / "inside" / "away");
+  for (const char* name : {"..\\x.bmp", "sub\\..\\..\\x.bmp", "\\x.bmp", "/tmp/x.bmp", "C:\\x.bmp", "",
+                           "away\\x.bmp"}) {
+    EXPECT_EQ(PlaceForName((dir_ / "inside").string(), name, reason), "") << name;
+    EXPECT_FALSE(reason.empty());
+  }
+  EXPECT_TRUE(fs::is_empty(dir_ / "outside"));
+}
+
 TEST_F(NamesTest, PrefersTheExactSpellingAmongCaseTwins) {
   Write("a.bmp", "lower");
   Write("A.bmp", "upper");

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "automation/component_library.h"
 #include "automation/instance.h"
 #include "clients/login_checks.h"
 #include "clients/one_click_login.h"
@@ -321,6 +322,59 @@ TEST_F(SimDisplay, CaptureToolSavesAWindowRegion) {
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--title", "征途", file}).exit_code, 0);
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--title", "没有这个窗口", file}).exit_code, 1);
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "-r", "1270,790,40,18", file}).exit_code, 1);
+
+  // By name: the picture lands where the engine looks for it, and the engine finds it there.
+  TempFolder kit;
+  const RunResult named = RunProgram(
+      ORVANE_CAPTURE, {"--id", id, "-r", "616,740,40,18", "--name", "新区功能\\\\起号任务\\\\国家\\\\进入游戏.bmp",
+                       "--folder", kit.str()});
+  ASSERT_EQ(named.exit_code, 0) << named.err;
+  auto dm = Bound(window);
+  dm->SetPath(kit.str());
+  EXPECT_EQ(dm->FindPicE(0, 0, 1279, 799, "新区功能/起号任务/国家/进入游戏.bmp", "000000", 1.0, 0), At(616, 740));
+  // A name no routine uses needs --any; a way out of the folder is refused even then.
+  EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "--name", "别的\\图.bmp", "--folder", kit.str()}).exit_code, 1);
+  EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "--name", "别的\\图.bmp", "--folder", kit.str(), "--any"})
+                .exit_code,
+            0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(kit / "别的/图.bmp"));
+  EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "--name", "..\\图.bmp", "--folder", kit.str(), "--any"})
+                .exit_code,
+            1);
+}
+
+TEST_F(SimDisplay, SearchTryOutAnswersAsTheComponentDoes) {
+  uint64_t window = 0;
+  auto client = Client({"--screen", "select"}, window);
+  // The component this build made, through a registry of the test's own.
+  TempFolder config;
+  std::string reason;
+  ASSERT_TRUE(ComponentRegistry(config / "components").Register(kComponentProgId, ORVANE_COMPONENT_PATH, reason))
+      << reason;
+  char id[32];
+  std::snprintf(id, sizeof id, "0x%llx", static_cast<unsigned long long>(window));
+  const std::map<std::string, std::string> env = {{"ORVANE_REGISTRY", (config / "components").string()}};
+  auto dm = Bound(window);
+
+  const RunResult hit = RunProgram(
+      ORVANE_FINDPIC, {"--id", id, "--region", "0,0,1279,799", "--list", "没有.bmp|进入游戏.bmp", "--delta", "000000",
+                       "--sim", "1", "--folder", ArtFolder()}, env);
+  ASSERT_EQ(hit.exit_code, 0) << hit.err;
+  EXPECT_EQ(hit.out.rfind("result " + dm->FindPicE(0, 0, 1279, 799, "没有.bmp|进入游戏.bmp", "000000", 1.0, 0) + "\n", 0),
+            0u)
+      << hit.out;
+  EXPECT_NE(hit.out.find("result 1|616|740\n"), std::string::npos) << hit.out;
+
+  // A region that holds only part of the button: a miss, with the button's best place inside it.
+  TempFolder shots;
+  const RunResult miss = RunProgram(ORVANE_FINDPIC,
+                                    {"--id", id, "--region", "600,730,640,760", "--list", "进入游戏.bmp", "--folder",
+                                     ArtFolder(), "--out", (shots / "miss.png").string()},
+                                    env);
+  EXPECT_EQ(miss.exit_code, 1) << miss.err;
+  EXPECT_EQ(miss.out.rfind("result -1|-1|-1\n", 0), 0u) << miss.out;
+  EXPECT_NE(miss.out.find("0 进入游戏.bmp: "), std::string::npos) << miss.out;
+  EXPECT_TRUE(std::filesystem::is_regular_file(shots / "miss.png"));
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 // covered.
 //
 //   orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp
+//   orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] --name NAME [--folder DIR] [--any]
 //
 // TITLE is compared whole (the topmost window with that title is taken); WINDOW is an X window id
-// (0x… or decimal). Without -r the whole client area is saved.
+// (0x… or decimal). Without -r the whole client area is saved. With --name the picture goes where
+// the engine looks for the template NAME under DIR (default: the current folder): its folders are
+// created, and existing ones are matched in any letter case, as the engine resolves names. A name
+// the routines do not use is refused unless --any is given; an absolute name, a ".." part or a way
+// out of DIR always is.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +19,9 @@
 #include <thread>
 
 #include "app/command_line.h"
+#include "catalog/catalog.h"
 #include "engine/vision/bmp.h"
+#include "engine/vision/names.h"
 #include "engine/x11/x11_backend.h"
 #include "platform/windows.h"
 
@@ -23,6 +30,19 @@ namespace {
 int Fail(const std::string& line) {
   std::fprintf(stderr, "orvane-capture: %s\n", line.c_str());
   return 1;
+}
+
+// Whether the routines use the template `name` (compared as paths, letter case ignored).
+bool CatalogKnows(const std::string& name) {
+  auto fold = [](std::string text) {
+    for (char& c : text)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+  };
+  const std::string path = fold(orvane::TemplatePath(name));
+  for (const auto& known : orvane::CatalogNames())
+    if (!known.word && fold(known.path) == path) return true;
+  return false;
 }
 
 bool AllBlack(const orvane::engine::Image& image) {
@@ -35,8 +55,11 @@ bool AllBlack(const orvane::engine::Image& image) {
 
 int main(int argc, char** argv) {
   using namespace orvane;
-  std::string title, id, rect, out;
-  CommandLine cli("orvane-capture", "orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp",
+  std::string title, id, rect, out, name, folder = ".";
+  bool any = false;
+  CommandLine cli("orvane-capture",
+                  "orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] (OUT.bmp | --name NAME [--folder DIR] "
+                  "[--any])",
                   "Saves a region of a window's client area as a 24-bit BMP, for operators making their own "
                   "template pictures. The window is read from the server's off-screen copy, so it may be "
                   "covered. Needs the X display the window is on (DISPLAY).");
@@ -49,9 +72,22 @@ int main(int argc, char** argv) {
       ->excludes(by_title);
   cli->add_option("-r", rect, "only this region of the client area (default: all of it)")
       ->option_text("X,Y,W,H");
-  cli->add_option("OUT.bmp", out, "the picture to write")->required()->check(PathName);
+  CLI::Option* to_file = cli->add_option("OUT.bmp", out, "the picture to write")->check(PathName);
+  cli->add_option("--name", name,
+                  "write it where the engine looks for this template name under --folder: its folders "
+                  "are created, existing ones matched in any letter case; refused for a name no routine "
+                  "uses (unless --any), an absolute name, a \"..\" part or a way out of the folder")
+      ->option_text("NAME")
+      ->excludes(to_file);
+  cli->add_option("--folder", folder, "the template folder for --name (default: the current folder)")
+      ->option_text("DIR")
+      ->check(PathName);
+  cli->add_flag("--any", any, "with --name: save a name no routine uses, too");
   if (const auto code = cli.Parse(argc, argv)) return *code;
   if (title.empty() && id.empty()) return cli.Mistake("name the window with --title TITLE or --id WINDOW");
+  if (out.empty() && name.empty()) return cli.Mistake("give OUT.bmp or --name NAME");
+  if (!name.empty() && !any && !CatalogKnows(name))
+    return Fail("no routine uses the template \"" + name + "\" (give --any to save it all the same)");
   if (!platform::DisplayAvailable()) return Fail("cannot open the X display");
 
   uint64_t window = 0;
@@ -84,6 +120,11 @@ int main(int argc, char** argv) {
   for (int attempt = 0; attempt < 10 && AllBlack(image); ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (!backend->Capture(x, y, w, h, image)) return Fail("capture failed");
+  }
+  if (!name.empty()) {
+    std::string reason;
+    out = vision::PlaceForName(folder, name, reason);
+    if (out.empty()) return Fail("cannot save \"" + name + "\": " + reason);
   }
   std::ofstream file(out, std::ios::binary | std::ios::trunc);
   file << vision::EncodeBmp(image.View());

@@ -1,28 +1,46 @@
 // orvane-templatecheck: lists, for a template folder, every picture the routines use that it lacks
 // or cannot be read, grouped by routine family, and every dictionary word "zk.txt" lacks. Run it
-// after copying a deployment's pictures. Exit code 0 when nothing is missing, 1 when something is.
+// after copying a deployment's pictures. With --sheet it also writes one self-contained HTML page:
+// every picture with its thumbnail when the folder has it, and every search that uses it (region,
+// delta, similarity, routine step). Exit code 0 when nothing is missing, 1 when something is.
 //
-//   orvane-templatecheck FOLDER
+//   orvane-templatecheck FOLDER [--sheet FILE.html]
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/command_line.h"
 #include "templatecheck/check.h"
+#include "templatecheck/sheet.h"
 
 int main(int argc, char** argv) {
-  std::string folder;
-  orvane::CommandLine cli("orvane-templatecheck", "orvane-templatecheck FOLDER",
+  std::string folder, sheet;
+  orvane::CommandLine cli("orvane-templatecheck", "orvane-templatecheck FOLDER [--sheet FILE.html]",
                           "Lists every picture the routines use that the template folder lacks or cannot "
                           "read, grouped by routine family, and every dictionary word its zk.txt lacks. Run "
-                          "it after copying a deployment's pictures. Exit code 0 when nothing is missing, 1 "
-                          "when something is, 2 on a bad argument.");
+                          "it after copying a deployment's pictures. With --sheet it also writes one "
+                          "self-contained HTML page: every picture, its thumbnail when the folder has it, and "
+                          "every search that uses it. Exit code 0 when nothing is missing, 1 when something "
+                          "is, 2 on a bad argument.");
   cli->add_option("FOLDER", folder, "the template folder to check")->required()->check(orvane::PathName);
+  cli->add_option("--sheet", sheet, "also write the template sheet to this HTML file")
+      ->option_text("FILE.html")
+      ->check(orvane::PathName);
   if (const auto code = cli.Parse(argc, argv)) return *code;
   std::error_code ec;
   if (!std::filesystem::is_directory(folder, ec)) return cli.Mistake(folder + " is not a folder");
   const auto names = orvane::CatalogNames();
   const auto missing = orvane::tools::CheckTemplateFolder(folder, names);
   std::fputs(orvane::tools::FormatReport(missing, names.size()).c_str(), stdout);
+  if (!sheet.empty()) {
+    std::ofstream out(sheet, std::ios::binary | std::ios::trunc);
+    out << orvane::tools::TemplateSheet(folder, names, orvane::CatalogSearches());
+    if (!out) {
+      std::fprintf(stderr, "orvane-templatecheck: cannot write %s\n", sheet.c_str());
+      return 2;
+    }
+    std::printf("sheet written to %s\n", sheet.c_str());
+  }
   return missing.empty() ? 0 : 1;
 }

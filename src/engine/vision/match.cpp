@@ -1316,4 +1316,28 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
   return std::nullopt;
 }
 
+BestPlace FindBestPlace(const engine::ImageView& region, const Template& t, Tolerance tol) {
+  BestPlace best;
+  const int w = t.width(), h = t.height(), n = t.pixels();
+  if (n == 0 || w > region.width || h > region.height) return best;
+  for (int py = 0; py + h <= region.height; ++py) {
+    for (int px = 0; px + w <= region.width; ++px) {
+      // A place is dropped once its mismatches leave it no better than the best so far.
+      const int limit = best.matched < 0 ? n : n - best.matched - 1;
+      int mismatches = 0;
+      for (int y = 0; y < h && mismatches <= limit; ++y) {
+        const uint32_t* a = region.Row(py + y) + px;
+        const uint32_t* b = &t.image().pixels[std::size_t(y) * w];
+        for (int x = 0; x < w; ++x)
+          if (!PixelMatches(a[x], b[x], tol) && ++mismatches > limit) break;
+      }
+      if (mismatches <= limit) {
+        best = {{px, py}, n - mismatches};
+        if (mismatches == 0) return best;
+      }
+    }
+  }
+  return best;
+}
+
 }  // namespace orvane::vision

@@ -84,4 +84,14 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
                                    const std::vector<const Template*>& templates, Tolerance tol,
                                    double similarity, int direction, Isa isa = Isa::kBest);
 
+// The place where the most of `t`'s pixels match `region` within `tol`, and how many match there
+// (first such place from the top left). For the operator's diagnostics, not the search: it visits
+// every place, stopping at each as soon as it cannot beat the best so far. matched is -1 when the
+// template does not fit in the region.
+struct BestPlace {
+  Place place;
+  int matched = -1;
+};
+BestPlace FindBestPlace(const engine::ImageView& region, const Template& t, Tolerance tol);
+
 }  // namespace orvane::vision

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -84,6 +85,64 @@ std::string ResolveName(const std::string& folder, std::string_view name) {
   for (std::size_t k = 0; k < parts.size(); ++k) {
     path = FindEntry(path, parts[k], k + 1 < parts.size());
     if (path.empty()) return "";
+  }
+  return path;
+}
+
+std::string PlaceForName(const std::string& folder, std::string_view name, std::string& reason) {
+  namespace fs = std::filesystem;
+  if (name.empty() || name[0] == '\\' || name[0] == '/' ||
+      (name.size() > 1 && name[1] == ':')) {
+    reason = name.empty() ? "the name is empty" : "an absolute name is refused";
+    return "";
+  }
+  std::vector<std::string> parts;
+  std::size_t i = 0;
+  while (i < name.size()) {
+    std::size_t j = i;
+    while (j < name.size() && name[j] != '\\' && name[j] != '/') ++j;
+    std::string part(name.substr(i, j - i));
+    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+    if (name.substr(i, j - i) == "..") {
+      reason = "a \"..\" part is refused";
+      return "";
+    }
+    if (!part.empty()) parts.push_back(std::move(part));
+    i = j + 1;
+  }
+  if (parts.empty()) {
+    reason = "the name has no file part";
+    return "";
+  }
+  std::error_code error;
+  const fs::path root = fs::canonical(folder, error);
+  if (error || !fs::is_directory(root)) {
+    reason = folder + " is not a folder";
+    return "";
+  }
+  std::string path = root.string();
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const bool last = k + 1 == parts.size();
+    std::string found = FindEntry(path, parts[k], !last);
+    if (found.empty()) {
+      found = path + "/" + parts[k];
+      if (!last && !fs::create_directory(found, error) && error) {
+        reason = "cannot create " + found + ": " + error.message();
+        return "";
+      }
+    }
+    // Whatever links lie below the folder, what is written stays inside it.
+    const fs::path real = fs::weakly_canonical(found, error);
+    const auto [r, p] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (error || r != root.end() || p == real.end()) {
+      reason = found + " leads outside " + root.string();
+      return "";
+    }
+    if (last && fs::exists(found) && !fs::is_regular_file(found)) {
+      reason = found + " is not a file";
+      return "";
+    }
+    path = found;
   }
   return path;
 }

@@ -16,6 +16,13 @@ namespace orvane::vision {
 // empty, refused or names no file.
 std::string ResolveName(const std::string& folder, std::string_view name);
 
+// Where a picture saved for `name` must go so that ResolveName(folder, name) finds it: each folder
+// of the name that exists (in any letter case) is taken as it is, the others are created with the
+// name's spelling, and the file is the existing one for the name or a new one spelt as the name is.
+// Refused ("" with the reason): an empty name, a ".." part, an absolute name (leading separator or
+// drive letter), and anything that would lead outside `folder` (a link among its folders).
+std::string PlaceForName(const std::string& folder, std::string_view name, std::string& reason);
+
 // The decoded template for `name` under `folder`, shared by every caller in the process; null when
 // the name is empty, missing or not a picture we read. The first time a name is missing or refused
 // it is logged. A file's identity (size, modification time, inode) is checked again at most every

@@ -1,5 +1,6 @@
 #include "engine/vision/vision.h"
 
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -69,6 +70,29 @@ std::string FindPic(const engine::ImageView& image, int origin_x, int origin_y,
   auto hit = SearchTemplates(image, list, tol, similarity, direction);
   if (!hit) return kNotFound;
   return Result(hit->index, hit->place.x + origin_x, hit->place.y + origin_y);
+}
+
+std::string FindPicBest(const engine::ImageView& image, int origin_x, int origin_y,
+                        const std::string& folder, const std::string& names,
+                        const std::string& delta) {
+  Tolerance tol = 0;
+  if (!ParseHexColour(delta, tol)) return "";
+  std::string out;
+  for (std::string_view name : SplitList(names)) {
+    const auto t = GetTemplate(folder, name);
+    BestPlace best;
+    if (t && !image.Empty()) best = FindBestPlace(image, *t, tol);
+    if (!out.empty()) out += '|';
+    if (best.matched < 0) {
+      out += "-1,-1,-1";
+    } else {
+      char fraction[32];
+      std::snprintf(fraction, sizeof fraction, "%.4f", double(best.matched) / t->pixels());
+      out += std::to_string(best.place.x + origin_x) + "," + std::to_string(best.place.y + origin_y) +
+             "," + fraction;
+    }
+  }
+  return out;
 }
 
 std::shared_ptr<const Dictionary> LoadDictionary(const std::string& folder, const std::string& name) {

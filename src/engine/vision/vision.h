@@ -28,6 +28,15 @@ std::string FindPic(const engine::ImageView& image, int origin_x, int origin_y,
                     const std::string& folder, const std::string& names, const std::string& delta,
                     double similarity, int direction);
 
+// For each template of `names`, in list order, where it comes closest to matching in `image`:
+// "x,y,fraction" (window coordinates; the fraction of its pixels within `delta` there, 4 decimals),
+// joined by "|"; "-1,-1,-1" for a name with no picture or a picture larger than the image. "" when
+// `delta` is not six hex digits. A diagnostic: it looks at every place, so it is far slower than
+// FindPic.
+std::string FindPicBest(const engine::ImageView& image, int origin_x, int origin_y,
+                        const std::string& folder, const std::string& names,
+                        const std::string& delta);
+
 class Dictionary;
 
 // Loads the dictionary file `name` (resolved under `folder` like template names). Decoded once per

@@ -44,7 +44,7 @@ void JuniorArenaRoutine(const Slot& s) {
 
   // The activity button: a stop skips to the competition tab.
   for (;;) {
-    const FindResult hit = s.Search(555, 2, 666, 44, kActivityButtonList, "505050", 0.9);
+    const FindResult hit = s.Search(kSearchActivityButton);
     if (hit) {
       s.Status("已经进入第一逻辑");
       s.Pause(100, 300);
@@ -64,7 +64,7 @@ void JuniorArenaRoutine(const Slot& s) {
 
   // The competition tab: a stop skips to the arena entry.
   if (const FindResult hit = SearchUntilHit(
-          s, [&] { return s.Search(185, 615, 309, 688, kCompetitionTabList, "505050", 0.9); })) {
+          s, [&] { return s.Search(kSearchCompetitionTab); })) {
     s.Status("已经进入选择段位赛");
     s.Pause(100, 300);
     s.MoveTo(hit.x, hit.y);
@@ -76,7 +76,7 @@ void JuniorArenaRoutine(const Slot& s) {
   // The arena entry, searched from the bottom right. Without it nothing further can be clicked,
   // so a stop here ends the routine.
   const FindResult entry = SearchUntilHit(
-      s, [&] { return s.Search(197, 171, 532, 335, kArenaEntryList, "505050", 0.9, 3); });
+      s, [&] { return s.Search(kSearchArenaEntry); });
   if (!entry) return;
   s.Status("已经进入第三逻辑");
   s.Pause(100, 300);
@@ -87,7 +87,7 @@ void JuniorArenaRoutine(const Slot& s) {
   s.Click(entry.x, entry.y);
 
   const FindResult junior = SearchUntilHit(
-      s, [&] { return s.Search(437, 285, 754, 536, kJuniorEntryList, "505050", 0.9); });
+      s, [&] { return s.Search(kSearchJuniorEntry); });
   if (!junior) return;
   s.Status("已经进入第三逻辑");
   s.Pause(100, 300);
@@ -108,7 +108,7 @@ void ArenaSignUpRoutine(const Slot& s) {
   s.Pause(1200);
 
   if (const FindResult tab = SearchUntilHit(
-          s, [&] { return s.Search(1174, 288, 1269, 585, kRankTabList, "505050", 0.9); })) {
+          s, [&] { return s.Search(kSearchRankTab); })) {
     s.Status("已经找到段位");
     s.Pause(100, 300);
     s.MoveTo(tab.x, tab.y);
@@ -116,7 +116,7 @@ void ArenaSignUpRoutine(const Slot& s) {
   }
 
   if (!s.StopRequested()) {
-    if (const FindResult signup = s.Search(759, 567, 888, 596, kSignUpList, "505050", 0.9)) {
+    if (const FindResult signup = s.Search(kSearchSignUp)) {
       s.Status("已经找到段位报名字体");
       s.Pause(1000);
       s.MoveTo(signup.x, signup.y);
@@ -129,7 +129,7 @@ void ArenaSignUpRoutine(const Slot& s) {
   int signups = 0;
   for (;;) {
     if (s.StopRequested()) return;
-    const FindResult again = s.Search(640, 563, 786, 608, kContinueSignUp, "505050", 0.9);
+    const FindResult again = s.Search(kSearchContinueSignUp);
     if (!again) {
       s.PollPause();
       continue;
@@ -182,7 +182,7 @@ void LeaveArenaRoutine(const Slot& s) {
 
   FindResult coachman;
   for (;;) {
-    coachman = s.Search(340, 31, 1120, 589, kCoachmanList, "505050", 0.9);
+    coachman = s.Search(kSearchCoachman);
     s.Status("等待找到车夫");
     if (coachman) break;
     if (s.StopRequested()) return;
@@ -195,7 +195,7 @@ void LeaveArenaRoutine(const Slot& s) {
 
   for (const ReturnIconStep& step : kReturnIconSteps) {
     const FindResult icon =
-        SearchUntilHit(s, [&] { return s.Search(0, 0, 840, 596, kReturnIcon, "505050", 0.9); });
+        SearchUntilHit(s, [&] { return s.Search(kSearchReturnIcon); });
     if (!icon) return;
     s.Status(step.status);
     s.Pause(100, 300);
@@ -210,7 +210,7 @@ void LeaveArenaRoutine(const Slot& s) {
 
 void UseReturnScroll(const Slot& s) {
   s.Reseed();
-  if (const FindResult scroll = s.Search(78, 660, 1166, 798, kReturnScrollList, "000000", 0.9)) {
+  if (const FindResult scroll = s.Search(kSearchReturnScroll)) {
     s.RightClick(scroll.x, scroll.y);
   }
   s.Pause(100, 300);
@@ -248,6 +248,14 @@ std::span<const CatalogList> ArenaLists() {
       {"arena", "kReturnScrollList", kReturnScrollList, false},
   };
   return lists;
+}
+
+std::span<const SearchSpec> ArenaSearches() {
+  static constexpr SearchSpec searches[] = {
+      kSearchActivityButton, kSearchCompetitionTab, kSearchArenaEntry, kSearchJuniorEntry, kSearchRankTab,
+      kSearchSignUp, kSearchContinueSignUp, kSearchCoachman, kSearchReturnIcon, kSearchReturnScroll,
+  };
+  return searches;
 }
 
 }  // namespace orvane

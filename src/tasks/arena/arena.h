@@ -7,6 +7,7 @@
 #include <string>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -51,6 +52,29 @@ void LeaveArenaRoutine(const Slot& s);
 // Right-clicks a return scroll in the item bar when there is one.
 void UseReturnScroll(const Slot& s);
 
+// The searches of the routines, named once: the routines call them and the catalog lists them.
+inline constexpr SearchSpec kSearchActivityButton{"junior arena routine: kActivityButtonList",
+    555, 2, 666, 44, kActivityButtonList, "505050", 0.9};
+inline constexpr SearchSpec kSearchCompetitionTab{"junior arena routine: kCompetitionTabList",
+    185, 615, 309, 688, kCompetitionTabList, "505050", 0.9};
+inline constexpr SearchSpec kSearchArenaEntry{"junior arena routine: kArenaEntryList",
+    197, 171, 532, 335, kArenaEntryList, "505050", 0.9, 3};
+inline constexpr SearchSpec kSearchJuniorEntry{"junior arena routine: kJuniorEntryList",
+    437, 285, 754, 536, kJuniorEntryList, "505050", 0.9};
+inline constexpr SearchSpec kSearchRankTab{"arena sign up routine: kRankTabList",
+    1174, 288, 1269, 585, kRankTabList, "505050", 0.9};
+inline constexpr SearchSpec kSearchSignUp{"arena sign up routine: kSignUpList",
+    759, 567, 888, 596, kSignUpList, "505050", 0.9};
+inline constexpr SearchSpec kSearchContinueSignUp{"arena sign up routine: kContinueSignUp",
+    640, 563, 786, 608, kContinueSignUp, "505050", 0.9};
+inline constexpr SearchSpec kSearchCoachman{"leave arena routine: kCoachmanList",
+    340, 31, 1120, 589, kCoachmanList, "505050", 0.9};
+inline constexpr SearchSpec kSearchReturnIcon{"leave arena routine: kReturnIcon",
+    0, 0, 840, 596, kReturnIcon, "505050", 0.9};
+inline constexpr SearchSpec kSearchReturnScroll{"use return scroll: kReturnScrollList",
+    78, 660, 1166, 798, kReturnScrollList, "000000", 0.9};
+
 std::span<const CatalogList> ArenaLists();
+std::span<const SearchSpec> ArenaSearches();
 
 }  // namespace orvane

@@ -55,7 +55,7 @@ bool OpenSealExchange(const Slot& s) {
   FindResult title;
   for (;;) {
     s.Pause(100, 200);
-    title = s.Search(183, 125, 322, 178, kSealExchangeList, "505050", 0.9);
+    title = s.Search(kSearchSealExchange);
     if (title) break;
     if (s.StopRequested()) return false;
   }
@@ -69,7 +69,7 @@ bool OpenFirstTierExchange(const Slot& s) {
   if (!OpenSealExchange(s)) return false;
   FindResult tab;
   for (;;) {
-    tab = s.Search(180, 172, 287, 218, kFirstTierTab, "000000", 0.9);
+    tab = s.Search(kSearchFirstTierTab);
     if (tab) break;
     if (s.StopRequested()) return false;
     s.PollPause();
@@ -83,11 +83,11 @@ bool OpenFirstTierExchange(const Slot& s) {
 void OpenBag(const Slot& s) {
   for (;;) {
     s.Reseed();
-    if (!s.Search(174, 100, 1279, 799, kMapIndicator, "000000", 0.9)) return;
+    if (!s.Search(kSearchBagMapIndicator)) return;
     s.KeyPress(kKeyB);
     s.Pause(100, 300);
     s.Pause(100, 300);
-    if (s.Search(3, 2, 1272, 795, kCloseTemplates, "000000", 0.9)) return;
+    if (s.Search(kSearchBagClose)) return;
     s.Pause(100, 300);
     if (s.StopRequested()) return;
     s.Pause(100, 300);
@@ -103,15 +103,12 @@ namespace {
 // One seal exchange: what to buy on the first-tier page, how the bought item is used from the bag,
 // and how many confirmations the purchase takes. Both routines of the selector are members.
 struct SealExchange {
-  const char* goods;        // template list of the goods on the page
-  int goods_x1, goods_y1, goods_x2, goods_y2;
-  const char* goods_delta;
+  SearchSpec goods;         // the goods on the page
   int64_t goods_pause;      // before each goods search; 0: none (the poll floor then)
   bool show_goods_place;    // writes where the goods were found
   int confirmations;
-  const char* bag_item;     // the bought item in the bag
-  const char* use_button;
-  int use_x1, use_y1, use_x2, use_y2;
+  SearchSpec bag_item;      // the bought item in the bag
+  SearchSpec use_button;
   // Uses the item once its use button showed; true when the use loop is done.
   bool (*use)(const Slot& s, const FindResult& button);
 };
@@ -121,8 +118,7 @@ struct SealExchange {
 bool ExchangeGoods(const Slot& s, const SealExchange& e, const std::string& quantity) {
   for (;;) {
     if (e.goods_pause > 0) s.Pause(e.goods_pause);
-    const FindResult goods =
-        s.Search(e.goods_x1, e.goods_y1, e.goods_x2, e.goods_y2, e.goods, e.goods_delta, 0.9);
+    const FindResult goods = s.Search(e.goods);
     if (!goods) {
       if (s.StopRequested()) return false;
       if (e.goods_pause == 0) s.PollPause();
@@ -132,11 +128,11 @@ bool ExchangeGoods(const Slot& s, const SealExchange& e, const std::string& quan
     if (e.show_goods_place) s.Status("封印x：" + goods.x_text + "封印y:" + goods.y_text);
     SettleAndClick(s, goods.x, goods.y);
     AfterClick(s);
-    if (!s.Search(524, 598, 685, 680, kCouponTemplates, "000000", 0.9)) {
+    if (!s.Search(kSearchCoupon)) {
       if (s.StopRequested()) return false;
       continue;
     }
-    const FindResult free = s.Search(807, 666, 974, 721, kFreeQuantity, "000000", 0.9);
+    const FindResult free = s.Search(kSearchFreeQuantity);
     if (!free) {
       if (s.StopRequested()) return false;
       continue;
@@ -144,7 +140,7 @@ bool ExchangeGoods(const Slot& s, const SealExchange& e, const std::string& quan
     s.Pause(100, 200);
     SettleAndClick(s, free.x, free.y);
     AfterClick(s);
-    if (!s.Search(199, 248, 1073, 599, kQuantityDialog, "000000", 0.9)) {
+    if (!s.Search(kSearchQuantityDialog)) {
       if (s.StopRequested()) return false;
       continue;
     }
@@ -165,7 +161,7 @@ bool UseFromBag(const Slot& s, const SealExchange& e) {
     s.Pause(100, 200);
     OpenBag(s);
     s.Pause(100, 200);
-    const FindResult item = s.Search(255, 111, 1200, 700, e.bag_item, "505050", 0.9);
+    const FindResult item = s.Search(e.bag_item);
     if (item) {
       s.Pause(100, 200);
       s.Pause(500);
@@ -173,8 +169,7 @@ bool UseFromBag(const Slot& s, const SealExchange& e) {
       s.Pause(500, 800);
       s.RightClick(item.x, item.y);
       AfterClick(s);
-      const FindResult button =
-          s.Search(e.use_x1, e.use_y1, e.use_x2, e.use_y2, e.use_button, "505050", 0.9);
+      const FindResult button = s.Search(e.use_button);
       if (button && e.use(s, button)) return true;
     }
     if (s.StopRequested()) return false;
@@ -224,11 +219,17 @@ bool UseWagePack(const Slot& s, const FindResult& button) {
 }
 
 constexpr SealExchange kLegendsExchange = {
-    kLegendsGoods, 199, 248, 1073, 599, "000000", 0, false, 1,
-    kLegendsInBag, kUseLegends, 255, 111, 1279, 899, UseLegends};
+    {"seal for legends: goods on the page", 199, 248, 1073, 599, kLegendsGoods, "000000", 0.9},
+    0, false, 1,
+    {"seal for legends: the item in the bag", 255, 111, 1200, 700, kLegendsInBag, "505050", 0.9},
+    {"seal for legends: use button", 255, 111, 1279, 899, kUseLegends, "505050", 0.9},
+    UseLegends};
 constexpr SealExchange kWagePackExchange = {
-    kWageTemplates, 169, 140, 1130, 731, "505050", 500, true, 2,
-    kWageTemplates, kUseWagePack, 0, 0, 1279, 899, UseWagePack};
+    {"wage pack: goods on the page", 169, 140, 1130, 731, kWageTemplates, "505050", 0.9},
+    500, true, 2,
+    {"wage pack: the item in the bag", 255, 111, 1200, 700, kWageTemplates, "505050", 0.9},
+    {"wage pack: use button", 0, 0, 1279, 899, kUseWagePack, "505050", 0.9},
+    UseWagePack};
 
 // The quantity of 编辑框8 as text, or nothing after writing why the worker ends.
 std::optional<std::string> ReadQuantity(const Slot& s) {
@@ -315,6 +316,16 @@ std::span<const CatalogList> ExchangeLists() {
       {"exchange", "kWageWord", kWageWord, true},
   };
   return lists;
+}
+
+std::span<const SearchSpec> ExchangeSearches() {
+  static constexpr SearchSpec searches[] = {
+      kLegendsExchange.goods,  kLegendsExchange.bag_item,  kLegendsExchange.use_button,
+      kWagePackExchange.goods, kWagePackExchange.bag_item, kWagePackExchange.use_button,
+      kSearchSealExchange, kSearchFirstTierTab, kSearchBagMapIndicator, kSearchBagClose, kSearchCoupon,
+      kSearchFreeQuantity, kSearchQuantityDialog, kSearchFourthTierTitle,
+  };
+  return searches;
 }
 
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 #include "automation/game_steps.h"
 #include "automation/slot.h"
 
@@ -72,6 +73,25 @@ void WageScanTest(const Slot& s);
 // Opens the fourth-tier page; false when stopped before its title was clicked.
 bool FourthTierExchangeRoutine(const Slot& s);
 
+// The searches of the routines, named once: the routines call them and the catalog lists them.
+inline constexpr SearchSpec kSearchSealExchange{"open seal exchange: kSealExchangeList",
+    183, 125, 322, 178, kSealExchangeList, "505050", 0.9};
+inline constexpr SearchSpec kSearchFirstTierTab{"open first tier exchange: kFirstTierTab",
+    180, 172, 287, 218, kFirstTierTab, "000000", 0.9};
+inline constexpr SearchSpec kSearchBagMapIndicator{"open bag: kMapIndicator",
+    174, 100, 1279, 799, kMapIndicator, "000000", 0.9};
+inline constexpr SearchSpec kSearchBagClose{"open bag: kCloseTemplates",
+    3, 2, 1272, 795, kCloseTemplates, "000000", 0.9};
+inline constexpr SearchSpec kSearchCoupon{"exchange goods: kCouponTemplates",
+    524, 598, 685, 680, kCouponTemplates, "000000", 0.9};
+inline constexpr SearchSpec kSearchFreeQuantity{"exchange goods: kFreeQuantity",
+    807, 666, 974, 721, kFreeQuantity, "000000", 0.9};
+inline constexpr SearchSpec kSearchQuantityDialog{"exchange goods: kQuantityDialog",
+    199, 248, 1073, 599, kQuantityDialog, "000000", 0.9};
+inline constexpr SearchSpec kSearchFourthTierTitle{"fourth tier exchange routine: kFourthTierTitle",
+    495, 189, 580, 215, kFourthTierTitle, "505050", 0.9};
+
 std::span<const CatalogList> ExchangeLists();
+std::span<const SearchSpec> ExchangeSearches();
 
 }  // namespace orvane

@@ -11,7 +11,7 @@ bool FourthTierExchangeRoutine(const Slot& s) {
   FindResult title;
   for (;;) {
     s.Pause(100, 200);
-    title = s.Search(495, 189, 580, 215, kFourthTierTitle, "505050", 0.9);
+    title = s.Search(kSearchFourthTierTitle);
     if (title) break;
     if (s.StopRequested()) return false;
   }

@@ -14,9 +14,9 @@ namespace {
 constexpr int kKeyB = 66;  // the bag
 
 // Waits for a brotherhood target until it shows; a miss when stop was requested.
-FindResult AwaitTarget(const Slot& s, const char* list) {
+FindResult AwaitTarget(const Slot& s, const SearchSpec& search) {
   for (;;) {
-    const FindResult hit = s.Search(50, 50, 1120, 750, list, "505050", 0.9);
+    const FindResult hit = s.Search(search);
     if (hit || s.StopRequested()) return hit;
     s.Pause(100, 300);
   }
@@ -25,7 +25,7 @@ FindResult AwaitTarget(const Slot& s, const char* list) {
 }  // namespace
 
 void StrikeMinisterRoutine(const Slot& s) {
-  const FindResult minister = AwaitTarget(s, kMinisterList);
+  const FindResult minister = AwaitTarget(s, kSearchMinister);
   if (!minister) return;
   s.Status("已经找找到大臣");
   s.Pause(100, 300);
@@ -42,7 +42,7 @@ void StrikeMinisterRoutine(const Slot& s) {
 }
 
 void StrikeFamilyCartRoutine(const Slot& s) {
-  const FindResult cart = AwaitTarget(s, kFamilyCartList);
+  const FindResult cart = AwaitTarget(s, kSearchFamilyCart);
   if (!cart) return;
   s.Pause(100, 300);
   s.Click(cart.x, cart.y);
@@ -64,11 +64,11 @@ void SurpriseChestRoutine(const Slot& s) {
   s.Pause(100, 200);
   s.KeyPress(kKeyB);
   s.Pause(100, 200);
-  if (const FindResult chest = s.Search(0, 0, 1280, 709, kSurpriseChestList, "505050", 0.9)) {
+  if (const FindResult chest = s.Search(kSearchSurpriseChest)) {
     s.Pause(100, 200);
     s.RightClick(chest.x, chest.y + 20);
     s.Pause(100, 200);
-    if (const FindResult draw = s.Search(199, 101, 1077, 659, kLotteryButton, "000000", 0.9)) {
+    if (const FindResult draw = s.Search(kSearchLotteryButton)) {
       s.Pause(100, 200);
       s.Click(draw.x, draw.y);
     } else {
@@ -92,13 +92,8 @@ enum class ChestMiss {
   Skip,        // on to the next step
 };
 
-struct Region {
-  int x1, y1, x2, y2;
-};
-
 struct ChestStep {
-  Region area;
-  const char* list;
+  SearchSpec search;
   ChestMiss miss;
   bool pause_first = false;  // Pause 100–200 before the search
   bool stop_on_hit = true;   // a stop request seen on a hit ends through the last closing
@@ -117,20 +112,26 @@ struct ChestMember {
 
 constexpr ChestStep kAdventureSteps[] = {
     // The adventure entry, its claim button (three clicks), the chest's open button.
-    {.area = {512, 609, 721, 686}, .list = kAdventureEntryList, .miss = ChestMiss::Confirm},
-    {.area = {908, 177, 1049, 240}, .list = kAdventureClaimButton, .miss = ChestMiss::Confirm,
+    {.search = {"adventure chest: adventure entry", 512, 609, 721, 686, kAdventureEntryList, "505050", 0.9},
+     .miss = ChestMiss::Confirm},
+    {.search = {"adventure chest: claim button", 908, 177, 1049, 240, kAdventureClaimButton, "505050", 0.9},
+     .miss = ChestMiss::Confirm,
      .clicks = 3, .settle = true},
-    {.area = {328, 547, 479, 607}, .list = kAdventureChestOpenButton, .miss = ChestMiss::CloseFirst,
+    {.search = {"adventure chest: open button", 328, 547, 479, 607, kAdventureChestOpenButton, "505050", 0.9},
+     .miss = ChestMiss::CloseFirst,
      .confirm = true},
 };
 
 constexpr ChestStep kActivitySteps[] = {
     // The daily-task tab, the chest (clicked beside its match; skipped when missing), the claim.
-    {.area = {177, 598, 336, 697}, .list = kDailyTaskTabList, .miss = ChestMiss::Confirm,
+    {.search = {"activity chest: daily task tab", 177, 598, 336, 697, kDailyTaskTabList, "505050", 0.9},
+     .miss = ChestMiss::Confirm,
      .stop_on_hit = false, .settle = true},
-    {.area = {884, 524, 1264, 588}, .list = kActivityChestList, .miss = ChestMiss::Skip, .dx = 25,
+    {.search = {"activity chest: the chest", 884, 524, 1264, 588, kActivityChestList, "505050", 0.9},
+     .miss = ChestMiss::Skip, .dx = 25,
      .dy = 25, .settle = true, .short_pauses = 0},
-    {.area = {466, 344, 582, 398}, .list = kActivityClaimList, .miss = ChestMiss::CloseFirst,
+    {.search = {"activity chest: claim", 466, 344, 582, 398, kActivityClaimList, "505050", 0.9},
+     .miss = ChestMiss::CloseFirst,
      .pause_first = true, .settle = true, .status = "宝箱已领取哦", .short_pauses = 2,
      .confirm = true},
 };
@@ -143,8 +144,7 @@ ChestClosing RunChestSteps(const Slot& s, const ChestMember& member) {
   if (s.StopRequested()) return ChestClosing::CloseOnly;
   for (const ChestStep& step : member.steps) {
     if (step.pause_first) s.Pause(100, 200);
-    const Region& a = step.area;
-    const FindResult hit = s.Search(a.x1, a.y1, a.x2, a.y2, step.list, "505050", 0.9);
+    const FindResult hit = s.Search(step.search);
     if (!hit) {
       if (step.miss == ChestMiss::Skip) continue;
       if (step.miss == ChestMiss::Confirm) return ChestClosing::ConfirmFirst;
@@ -206,6 +206,15 @@ const RoutineEntry kBrotherhoodRoutines[] = {
 
 void BrotherhoodDispatcher(Runtime& rt, int slot) {
   Dispatch(rt, slot, rt.form.组合框9, kBrotherhoodRoutines);
+}
+
+std::span<const SearchSpec> ChestSearches() {
+  static constexpr SearchSpec searches[] = {
+      kAdventureSteps[0].search, kAdventureSteps[1].search, kAdventureSteps[2].search,
+      kActivitySteps[0].search,  kActivitySteps[1].search,  kActivitySteps[2].search,
+  };
+  static_assert(std::size(kAdventureSteps) == 3 && std::size(kActivitySteps) == 3);
+  return searches;
 }
 
 }  // namespace orvane

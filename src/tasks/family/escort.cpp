@@ -45,11 +45,11 @@ void TalkTo(const Slot& s, const FindResult& hit, const std::string& label) {
 FindResult TakeInvincibleCart(const Slot& s) {
   for (;;) {
     const FindResult master = WaitFor(
-        s, [&] { return s.Search(169, 140, 1130, 731, kEscortMasterList, "000000", 0.9); }, [] {});
+        s, [&] { return s.Search(kSearchEscortMaster); }, [] {});
     if (!master) return master;
     TalkTo(s, master, "镖头");
 
-    const FindResult family = s.Search(0, 0, 1130, 731, kFamilyEscortButton, "000000", 0.9);
+    const FindResult family = s.Search(kSearchFamilyEscortButton);
     if (!family) continue;
     TalkTo(s, family, "家族运镖");
 
@@ -67,7 +67,7 @@ FindResult TakeInvincibleCart(const Slot& s) {
     s.Pause(1000);
     s.MoveTo(cart.x, cart.y);
 
-    const FindResult auto_escort = s.Search(0, 0, 1130, 731, kAutoEscortButton, "000000", 0.9);
+    const FindResult auto_escort = s.Search(kSearchAutoEscortButton);
     if (auto_escort) return auto_escort;
     s.Status(kMissedInvincibleCartText);
   }

@@ -1,6 +1,9 @@
 // The family routines of 组合框12: the national-cart attack and the prosperity escort.
 #include "tasks/family/family.h"
 
+#include <iterator>
+#include <vector>
+
 #include "automation/game_steps.h"
 #include "tasks/dispatch.h"
 #include "tasks/keys/keys.h"
@@ -13,7 +16,7 @@ void NationalCartRoutine(const Slot& s) {
   while (!s.StopRequested()) {
     s.Pause(100, 200);
     const FindResult cart =
-        s.Search(183, 125, 1280, 800, kNationalCartList, "000000", kNationalCartSimilarity);
+        s.Search(kSearchNationalCart);
     if (!cart) {
       s.Status(kNoNationalCartText);
       return;
@@ -67,6 +70,19 @@ std::span<const CatalogList> FamilyLists() {
       {"family", "kActivityClaimList", kActivityClaimList, false},
   };
   return lists;
+}
+
+std::span<const SearchSpec> FamilySearches() {
+  static constexpr SearchSpec named[] = {
+      kSearchNationalCart, kSearchSurpriseChest, kSearchLotteryButton, kSearchEscortMaster,
+      kSearchFamilyEscortButton, kSearchAutoEscortButton, kSearchMinister, kSearchFamilyCart,
+  };
+  static const std::vector<SearchSpec> searches = [] {
+    std::vector<SearchSpec> all(std::begin(named), std::end(named));
+    for (const SearchSpec& chest : ChestSearches()) all.push_back(chest);
+    return all;
+  }();
+  return searches;
 }
 
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -60,7 +61,23 @@ inline constexpr const char* kAwaitingCartText = "等待运镖中";
 inline constexpr const char* kRewardAcceptedText = "已经点击接受奖励";
 
 // The lists above, for the catalog.
+// The searches of the routines, named once: the routines call them and the catalog lists them.
+inline constexpr SearchSpec kSearchMinister{"brotherhood: wait for the minister", 50, 50, 1120, 750,
+                                            kMinisterList, "505050", 0.9};
+inline constexpr SearchSpec kSearchFamilyCart{"brotherhood: wait for the family cart", 50, 50, 1120, 750,
+                                              kFamilyCartList, "505050", 0.9};
+inline constexpr SearchSpec kSearchNationalCart{"national cart: kNationalCartList", 183, 125, 1280, 800,
+                                                kNationalCartList, "000000", kNationalCartSimilarity};
+inline constexpr SearchSpec kSearchSurpriseChest{"surprise chest routine: kSurpriseChestList", 0, 0, 1280, 709, kSurpriseChestList, "505050", 0.9};
+inline constexpr SearchSpec kSearchLotteryButton{"surprise chest routine: kLotteryButton", 199, 101, 1077, 659, kLotteryButton, "000000", 0.9};
+inline constexpr SearchSpec kSearchEscortMaster{"take invincible cart: kEscortMasterList", 169, 140, 1130, 731, kEscortMasterList, "000000", 0.9};
+inline constexpr SearchSpec kSearchFamilyEscortButton{"take invincible cart: kFamilyEscortButton", 0, 0, 1130, 731, kFamilyEscortButton, "000000", 0.9};
+inline constexpr SearchSpec kSearchAutoEscortButton{"take invincible cart: kAutoEscortButton", 0, 0, 1130, 731, kAutoEscortButton, "000000", 0.9};
+
 std::span<const CatalogList> FamilyLists();
+std::span<const SearchSpec> FamilySearches();
+// The daily-activity chests' searches (one per step of their tables).
+std::span<const SearchSpec> ChestSearches();
 
 // "发家致富功能": revive watch beside it; attack the carts on screen until none is left or stop.
 void NationalCartRoutine(const Slot& s);

@@ -25,7 +25,7 @@ void BoundSilverExchange(const Slot& s) {
   s.Pause(500);
 
   for (;;) {
-    const FindResult npc = s.Search(649, 220, 946, 500, kWelfareNpcList, "000000", 0.9);
+    const FindResult npc = s.Search(kSearchWelfareNpc);
     s.Status("寻找福利姐姐中");
     if (npc) {
       s.Pause(100, 300);
@@ -34,7 +34,7 @@ void BoundSilverExchange(const Slot& s) {
     }
     if (s.StopRequested()) return;
     s.Pause(1000);
-    const FindResult entry = s.Search(36, 36, 397, 328, kWageExchangeEntry, "000000", 0.9);
+    const FindResult entry = s.Search(kSearchWageExchangeEntry);
     if (entry) {
       s.Pause(100, 300);
       ClickFound(s, entry, 1000);
@@ -55,7 +55,7 @@ void BoundSilverExchange(const Slot& s) {
 
   // Its own confirm search, looser than the common confirm step.
   s.Reseed();
-  if (const FindResult ok = s.Search(3, 2, 1272, 795, kExchangeConfirmList, "000000", 0.8)) {
+  if (const FindResult ok = s.Search(kSearchExchangeConfirm)) {
     auto input = s.HoldInput();
     s.Pause(100, 300);
     s.MoveTo(ok.x, ok.y);

@@ -23,7 +23,7 @@ constexpr CardPoint kCards[] = {
 };
 
 // The chariot icon in the bottom bar: the character is on the chariot.
-bool Riding(const Slot& s) { return s.Search(136, 675, 513, 744, kChariotList, "505050", 0.9).found; }
+bool Riding(const Slot& s) { return s.Search(kSearchChariot).found; }
 
 // The flight to a card after a fall. The cards differ only in whether a stop test comes first,
 // which revive they use and on which side of the 3 s wait their short pause sits.
@@ -182,7 +182,7 @@ void CardMarch(const Slot& s) {
 
 void SafeRevive(const Slot& s) {
   auto search = [&] {
-    return s.Search(103, 118, 1143, 658, kSafeReviveList, "000000", 0.9);
+    return s.Search(kSearchSafeRevive);
   };
   if (!search()) return;
   for (;;) {

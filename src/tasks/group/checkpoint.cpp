@@ -19,15 +19,15 @@ namespace {
 std::string JumpText(int n) { return "跳到" + std::to_string(n + 1) + "点"; }
 
 FindResult SearchPointRevive(const Slot& s) {
-  return s.Search(238, 125, 1148, 656, kPointReviveButton, "000000", 0.9);
+  return s.Search(kSearchPointReviveButton);
 }
 
 FindResult SearchScissors(const Slot& s) {
-  return s.Search(436, 121, 952, 654, kScissorsList, "000000", 0.9);
+  return s.Search(kSearchScissors);
 }
 
 FindResult SearchRedPacket(const Slot& s) {
-  return s.Search(1026, 378, 1079, 558, kRedPacket, "000000", 0.9);
+  return s.Search(kSearchRedPacket);
 }
 
 // Takes the slot's next-point request: true when there was one (the handler then closes).

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -42,7 +43,28 @@ inline constexpr const char* kSkipTakenText = "1";
 inline constexpr const char* kPointClosedText = "自动打卡程序关闭";
 inline constexpr const char* kUnfinishedRowsText = "有未完成遍历的账号，重新检查...";
 
+// The searches of the routines, named once: the routines call them and the catalog lists them.
+inline constexpr SearchSpec kSearchWelfareNpc{"bound silver exchange: kWelfareNpcList",
+    649, 220, 946, 500, kWelfareNpcList, "000000", 0.9};
+inline constexpr SearchSpec kSearchWageExchangeEntry{"bound silver exchange: kWageExchangeEntry",
+    36, 36, 397, 328, kWageExchangeEntry, "000000", 0.9};
+inline constexpr SearchSpec kSearchExchangeConfirm{"bound silver exchange: kExchangeConfirmList",
+    3, 2, 1272, 795, kExchangeConfirmList, "000000", 0.8};
+inline constexpr SearchSpec kSearchChariot{"riding: kChariotList",
+    136, 675, 513, 744, kChariotList, "505050", 0.9};
+inline constexpr SearchSpec kSearchSafeRevive{"safe revive: kSafeReviveList",
+    103, 118, 1143, 658, kSafeReviveList, "000000", 0.9};
+inline constexpr SearchSpec kSearchPointReviveButton{"search point revive: kPointReviveButton",
+    238, 125, 1148, 656, kPointReviveButton, "000000", 0.9};
+inline constexpr SearchSpec kSearchScissors{"search scissors: kScissorsList",
+    436, 121, 952, 654, kScissorsList, "000000", 0.9};
+inline constexpr SearchSpec kSearchRedPacket{"search red packet: kRedPacket",
+    1026, 378, 1079, 558, kRedPacket, "000000", 0.9};
+inline constexpr SearchSpec kSearchChariotIcon{"invite to ride: kChariotIcon",
+    136, 675, 513, 744, kChariotIcon, "505050", 0.9, 3};
+
 std::span<const CatalogList> GroupLists();
+std::span<const SearchSpec> GroupSearches();
 
 // The short actions of the selector.
 void AutoFight(const Slot& s);

@@ -58,7 +58,7 @@ void SummonChariot(const Slot& s) { CtrlChord(s, kVkW); }
 
 void InviteToRide(const Slot& s) {
   // The bottom bar is searched from its lower right corner.
-  if (!s.Search(136, 675, 513, 744, kChariotIcon, "505050", 0.9, 3)) return;
+  if (!s.Search(kSearchChariotIcon)) return;
   s.Click(483, 722);
   s.Pause(1000);
   s.Click(255, 150);

@@ -20,4 +20,13 @@ std::span<const CatalogList> GroupLists() {
   return lists;
 }
 
+std::span<const SearchSpec> GroupSearches() {
+  static constexpr SearchSpec searches[] = {
+      kSearchWelfareNpc,         kSearchWageExchangeEntry, kSearchExchangeConfirm,
+      kSearchChariot,            kSearchSafeRevive,        kSearchPointReviveButton,
+      kSearchScissors,           kSearchRedPacket,         kSearchChariotIcon,
+  };
+  return searches;
+}
+
 }  // namespace orvane

@@ -7,9 +7,7 @@ using namespace territory;
 
 namespace {
 
-FindResult FindGeneral(const Slot& s, const char* list) {
-  return s.Search(4, 4, 1276, 797, list, "505050", 0.9);
-}
+FindResult FindGeneral(const Slot& s, const SearchSpec& search) { return s.Search(search); }
 
 // One pass of the skill loop: the loop itself would return only on stop.
 void SkillStep(const Slot& s) { InvincibleSkillPass(s); }
@@ -33,7 +31,7 @@ void StrikeReviving(const Slot& s) {
   s.Pause(100, 300);
   SkillStep(s);
   for (;;) {
-    if (const FindResult general = FindGeneral(s, kGeneralAttackList)) {
+    if (const FindResult general = FindGeneral(s, kFindGeneralToAttack)) {
       s.Pause(100, 300);
       s.DoubleClick(general.x, general.y);
       s.Pause(100, 300);
@@ -70,7 +68,7 @@ void StrikeUntilFallen(const Slot& s) {
   s.Pause(100, 300);
   SkillStep(s);
   for (;;) {
-    if (const FindResult general = FindGeneral(s, kGeneralAttackList)) {
+    if (const FindResult general = FindGeneral(s, kFindGeneralToAttack)) {
       s.Pause(100, 300);
       s.DoubleClick(general.x, general.y);
       s.Pause(100, 300);
@@ -106,7 +104,7 @@ void WalkToGeneral(const Slot& s) {
     s.Pause(100, 300);
     SkillStep(s);
     s.Pause(5000);
-    if (const FindResult general = FindGeneral(s, kGeneralWalkList)) {
+    if (const FindResult general = FindGeneral(s, kFindGeneralToWalk)) {
       s.Pause(100, 300);
       s.RightClick(general.x, general.y);
       s.StatusUnlessStopped("到大将");

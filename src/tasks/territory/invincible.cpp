@@ -9,7 +9,7 @@ using namespace territory;
 bool InvincibleSkillPass(const Slot& s) {
   if (s.StopRequested()) return false;
   bool cast = false;
-  if (s.Search(116, 667, 1169, 801, kFirstSkillList, "505050", 0.9)) {
+  if (s.Search(kFirstSkillReady)) {
     s.KeyPress(kKey7);
     s.Pause(800, 1400);
     s.StatusUnlessStopped("释放孤光残影");
@@ -40,7 +40,7 @@ void InvincibleSkillLoop(const Slot& s) {
 
 void InvincibleBuffWatch(const Slot& s) {
   auto buff_on = [&] {
-    return static_cast<bool>(s.Search(432, 9, 719, 221, kInvincibleBuffList, "505050", 0.9));
+    return static_cast<bool>(s.Search(kInvincibleBuff));
   };
   s.Reseed();
   s.KeyPress(kKeyA);

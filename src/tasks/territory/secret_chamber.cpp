@@ -5,13 +5,13 @@ namespace orvane {
 
 namespace {
 
-FindResult FindCarpet(const Slot& s) { return s.Search(18, 63, 1257, 758, kCarpetList, "505050", 0.9); }
+FindResult FindCarpet(const Slot& s) { return s.Search(kFindCarpet); }
 FindResult FindTeleporter(const Slot& s) {
-  return s.Search(23, 71, 641, 562, kTeleporterPortrait, "505050", 0.9);
+  return s.Search(kFindTeleporter);
 }
 // The map name at the top right: the character is in the chamber.
 bool InChamber(const Slot& s) {
-  return static_cast<bool>(s.Search(1129, 5, 1277, 35, kChamberName, "000000", 0.9));
+  return static_cast<bool>(s.Search(kInChamber));
 }
 
 // One step across the palace carpet towards the teleporter.

@@ -39,7 +39,7 @@ void PauseRange(const Slot& s, int lo, int hi) {
 
 // Carpet (index 0 or 1) or the chamber itself (index 2).
 FindResult PositionCheck(const Slot& s) {
-  return s.Search(7, 1, 1280, 798, kPositionCheckList, "505050", 0.9);
+  return s.Search(kPositionCheck);
 }
 
 void FlyToSecretChamber(const Slot& s) {
@@ -177,6 +177,15 @@ std::span<const CatalogList> TerritoryLists() {
       {"territory", "kGeneralAttackList", kGeneralAttackList, false},
   };
   return lists;
+}
+
+std::span<const SearchSpec> TerritorySearches() {
+  static constexpr SearchSpec searches[] = {
+      kPositionCheck,   kFindCarpet,       kFindTeleporter,    kInChamber,         kFirstSkillReady,
+      kSecondSkillReady, kInvincibleBuff,  kReviveButton,      kFindTotemPrompt,   kFindNameLabel,
+      kFindTotemWindow, kFindOccupationBar, kFindGeneralToWalk, kFindGeneralToAttack,
+  };
+  return searches;
 }
 
 }  // namespace orvane

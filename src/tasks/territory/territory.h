@@ -5,6 +5,7 @@
 #include <span>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -35,8 +36,39 @@ inline constexpr const char* kGeneralAttackList =
     "大将头像.bmp|大将.bmp|大将1.bmp|大将3.bmp|大将4.bmp|大将5.bmp|大将6.bmp|大将脑袋.bmp|"
     "大将脑袋1.bmp|大将脑袋2.bmp.|大将脑袋3.bmp|大将脑袋5.bmp";
 
-// The lists above, for the catalog.
+// Every search of the routines, as they make it (the catalog lists them for the template sheet).
+inline constexpr SearchSpec kPositionCheck{"position check: carpet or chamber", 7, 1, 1280, 798,
+                                           kPositionCheckList, "505050", 0.9};
+inline constexpr SearchSpec kFindCarpet{"secret chamber: find the carpet", 18, 63, 1257, 758, kCarpetList,
+                                        "505050", 0.9};
+inline constexpr SearchSpec kFindTeleporter{"secret chamber: find the teleporter", 23, 71, 641, 562,
+                                            kTeleporterPortrait, "505050", 0.9};
+inline constexpr SearchSpec kInChamber{"secret chamber: map name shows the chamber", 1129, 5, 1277, 35,
+                                       kChamberName, "000000", 0.9};
+inline constexpr SearchSpec kFirstSkillReady{"invincibility: first skill ready", 116, 667, 1169, 801,
+                                             kFirstSkillList, "505050", 0.9};
+inline constexpr SearchSpec kSecondSkillReady{"invincibility: second skill ready", 116, 667, 1169, 801,
+                                              kSecondSkillList, "505050", 0.9};
+inline constexpr SearchSpec kInvincibleBuff{"invincibility: buff shows", 432, 9, 719, 221, kInvincibleBuffList,
+                                            "505050", 0.9};
+inline constexpr SearchSpec kReviveButton{"revive: in-place button", 103, 118, 1143, 658, kInPlaceReviveList,
+                                          "000000", 0.9};
+inline constexpr SearchSpec kFindTotemPrompt{"totem: double-click prompt", 141, 99, 1080, 706, kTotemPrompt,
+                                             "505050", 0.9};
+inline constexpr SearchSpec kFindNameLabel{"totem: guild name label", 141, 99, 1080, 706, kNameLabel, "505050",
+                                           0.9};
+inline constexpr SearchSpec kFindTotemWindow{"totem: totem window open", 141, 99, 1080, 706, kTotemWindow,
+                                             "505050", 0.9};
+inline constexpr SearchSpec kFindOccupationBar{"totem: occupation bar", 141, 99, 1080, 706, kOccupationBar,
+                                               "505050", 0.9};
+inline constexpr SearchSpec kFindGeneralToWalk{"general: walk to the general", 4, 4, 1276, 797,
+                                               kGeneralWalkList, "505050", 0.9};
+inline constexpr SearchSpec kFindGeneralToAttack{"general: attack the general", 4, 4, 1276, 797,
+                                                 kGeneralAttackList, "505050", 0.9};
+
+// The lists and searches above, for the catalog.
 std::span<const CatalogList> TerritoryLists();
+std::span<const SearchSpec> TerritorySearches();
 
 // Each account walks to its own spot near the totem by a click on the big map.
 void WalkToTotem(const Slot& s);

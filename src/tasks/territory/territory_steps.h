@@ -10,7 +10,7 @@ inline constexpr int kKey0 = 48, kKey1 = 49, kKey2 = 50, kKey5 = 53, kKey7 = 55,
                      kKeyA = 65, kKeyF = 70;
 
 inline FindResult FindReviveButton(const Slot& s) {
-  return s.Search(103, 118, 1143, 658, kInPlaceReviveList, "000000", 0.9);
+  return s.Search(kReviveButton);
 }
 // Clicks the in-place revive button when it shows.
 inline void ClickReviveButton(const Slot& s) {
@@ -20,7 +20,7 @@ inline void ClickReviveButton(const Slot& s) {
   }
 }
 inline bool InvincibleReady(const Slot& s) {
-  return static_cast<bool>(s.Search(116, 667, 1169, 801, kSecondSkillList, "505050", 0.9));
+  return static_cast<bool>(s.Search(kSecondSkillReady));
 }
 
 }  // namespace orvane::territory

@@ -9,9 +9,7 @@ namespace {
 
 constexpr const char* kOccupying = "占领中";
 
-FindResult Find(const Slot& s, const char* picture) {
-  return s.Search(141, 99, 1080, 706, picture, "505050", 0.9);
-}
+FindResult Find(const Slot& s, const SearchSpec& search) { return s.Search(search); }
 
 // Clicks the totem prompt and attacks while the buff lasts.
 void ClickTotem(const Slot& s, const FindResult& at, int dx, int dy) {
@@ -25,12 +23,12 @@ void ClickTotem(const Slot& s, const FindResult& at, int dx, int dy) {
 bool OpenTotemWindow(const Slot& s) {
   s.KeyPress(kKeyF);
   s.Pause(100, 300);
-  if (const FindResult label = Find(s, kNameLabel)) {
+  if (const FindResult label = Find(s, kFindNameLabel)) {
     s.Pause(100, 300);
     s.DoubleClick(label.x, label.y + 26);
   }
   s.Pause(100, 300);
-  return static_cast<bool>(Find(s, kTotemWindow));
+  return static_cast<bool>(Find(s, kFindTotemWindow));
 }
 
 // Always tries to occupy; clicks every revive button it sees.
@@ -49,7 +47,7 @@ void OccupyReviving(const Slot& s) {
       case Step::Prompt:
         if (s.StopRequested()) return;
         s.Pause(100, 300);
-        if (const FindResult prompt = Find(s, kTotemPrompt)) {
+        if (const FindResult prompt = Find(s, kFindTotemPrompt)) {
           s.Pause(100, 300);
           ClickTotem(s, prompt, 0, 37);
           step = Step::Bar;
@@ -69,7 +67,7 @@ void OccupyReviving(const Slot& s) {
         for (;;) {
           if (s.StopRequested()) break;
           s.Pause(100, 300);
-          const FindResult label = Find(s, kNameLabel);
+          const FindResult label = Find(s, kFindNameLabel);
           if (!label) break;
           s.Pause(100, 300);
           ClickTotem(s, label, 255, -57);
@@ -93,7 +91,7 @@ void OccupyReviving(const Slot& s) {
         break;
       case Step::Bar:
         s.Pause(100, 300);
-        if (Find(s, kOccupationBar)) return;
+        if (Find(s, kFindOccupationBar)) return;
         if (s.StopRequested()) return;
         s.Pause(100, 300);
         ClickReviveButton(s);
@@ -119,7 +117,7 @@ void OccupyWhileInvincible(const Slot& s) {
         s.Reseed();
         s.Pause(500, 1500);
         s.Pause(100, 300);
-        if (const FindResult prompt = Find(s, kTotemPrompt)) {
+        if (const FindResult prompt = Find(s, kFindTotemPrompt)) {
           s.Pause(100, 300);
           ClickTotem(s, prompt, 0, 37);
           step = Step::Bar;
@@ -132,7 +130,7 @@ void OccupyWhileInvincible(const Slot& s) {
         break;
       case Step::OccupationLoop:
         for (;;) {
-          const FindResult label = Find(s, kNameLabel);
+          const FindResult label = Find(s, kFindNameLabel);
           if (!label) break;
           s.Pause(100, 300);
           ClickTotem(s, label, 255, -57);
@@ -158,7 +156,7 @@ void OccupyWhileInvincible(const Slot& s) {
         break;
       case Step::Bar:
         s.Pause(100, 300);
-        if (Find(s, kOccupationBar)) return;
+        if (Find(s, kFindOccupationBar)) return;
         if (s.StopRequested()) return;
         s.Pause(100, 300);
         if (FindReviveButton(s)) return;  // fallen

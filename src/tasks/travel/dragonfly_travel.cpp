@@ -66,6 +66,10 @@ constexpr const char* kPhoenixCity = "新区功能\\\\起号任务\\\\蜻蜓\\\\
 constexpr int kBoxOffset = 210;
 constexpr int kRestX = 796, kRestY = 409;
 constexpr int kX1 = 199, kY1 = 101, kX2 = 1077, kY2 = 659;
+// Every picture of the travel is searched alike, in the travel panel.
+constexpr SearchSpec PanelSearch(const char* picture) {
+  return {"dragonfly travel: travel panel", kX1, kY1, kX2, kY2, picture, "000000", 0.9};
+}
 
 using enum Reseeding;
 using enum Stopping;
@@ -94,7 +98,7 @@ constexpr Member kMembers[] = {
 static_assert(std::size(kMembers) == static_cast<size_t>(DragonflyMember::PhoenixCity) + 1);
 
 FindResult Find(const Slot& s, const char* picture) {
-  return s.Search(kX1, kY1, kX2, kY2, picture, "000000", 0.9);
+  return s.Search(PanelSearch(picture));
 }
 
 }  // namespace
@@ -164,6 +168,14 @@ std::span<const CatalogList> TravelLists() {
       {"travel", "kPhoenixCity", kPhoenixCity, false},
   };
   return lists;
+}
+
+std::span<const SearchSpec> TravelSearches() {
+  static constexpr SearchSpec searches[] = {
+      PanelSearch(kAnchor),      PanelSearch(kTypedComma), PanelSearch(kRoyalCity),
+      PanelSearch(kSouthSuburb), PanelSearch(kBorder),     PanelSearch(kPhoenixCity),
+  };
+  return searches;
 }
 
 }  // namespace orvane

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "automation/catalog_list.h"
+#include "automation/search_spec.h"
 #include "automation/slot.h"
 
 namespace orvane {
@@ -28,5 +29,7 @@ void DragonflyCoordinateTravel(const Slot& s, DragonflyMember member);
 
 // The panel pictures the travel searches, for the catalog.
 std::span<const CatalogList> TravelLists();
+// Its searches, for the catalog.
+std::span<const SearchSpec> TravelSearches();
 
 }  // namespace orvane

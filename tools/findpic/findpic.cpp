@@ -1,0 +1,106 @@
+#include "findpic/findpic.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "common/picture.h"
+#include "engine/vision/names.h"
+
+namespace orvane::tools {
+namespace {
+
+std::vector<std::string> SplitNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::string::size_type start = 0;
+  for (;;) {
+    const auto bar = list.find('|', start);
+    names.push_back(list.substr(start, bar - start));
+    if (bar == std::string::npos) return names;
+    start = bar + 1;
+  }
+}
+
+std::string Fraction(double f) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", f);
+  return text;
+}
+
+}  // namespace
+
+FindPicOutcome TryFindPic(ComponentObject& component, const FindPicRequest& r) {
+  FindPicOutcome outcome;
+  outcome.names = SplitNames(r.list);
+  const auto start = std::chrono::steady_clock::now();
+  outcome.result = component.FindPicE(r.x1, r.y1, r.x2, r.y2, r.list, r.delta, r.similarity, r.direction);
+  outcome.milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (!ParseFindResult(outcome.result).found) {
+    outcome.best = ParseBestPlaces(component.FindPicBest(r.x1, r.y1, r.x2, r.y2, r.list, r.delta));
+  }
+  return outcome;
+}
+
+std::string FormatOutcome(const FindPicRequest& r, const FindPicOutcome& o) {
+  std::string out = "result " + o.result + "\n";
+  char time[64];
+  std::snprintf(time, sizeof time, "time %.2f ms\n", o.milliseconds);
+  out += time;
+  const FindResult hit = ParseFindResult(o.result);
+  if (hit.found) {
+    const int index = IntegerValue(hit.index);
+    if (index >= 0 && index < int(o.names.size())) out += "found " + o.names[index] + "\n";
+    return out;
+  }
+  if (o.best.empty()) {
+    out += "the component cannot tell the best places (it lacks FindPicBest)\n";
+    return out;
+  }
+  out += "best places (delta " + r.delta + ", needed " + Fraction(r.similarity) + "):\n";
+  for (std::size_t i = 0; i < o.names.size(); ++i) {
+    const BestPlace b = i < o.best.size() ? o.best[i] : BestPlace{};
+    out += "  " + std::to_string(i) + " " + o.names[i] + ": ";
+    if (b.fraction < 0) {
+      out += "no picture, or larger than the region\n";
+    } else {
+      out += std::to_string(b.x) + "," + std::to_string(b.y) + " matched " + Fraction(b.fraction) + "\n";
+    }
+  }
+  return out;
+}
+
+void MarkOutcome(engine::Image& region, const FindPicRequest& r, const FindPicOutcome& o,
+                 const std::string& folder) {
+  auto mark = [&](int index, int x, int y, uint32_t colour, const std::string& label) {
+    if (index < 0 || index >= int(o.names.size())) return;
+    const auto t = vision::GetTemplate(folder, o.names[index]);
+    const int w = t ? t->width() : 8, h = t ? t->height() : 8;
+    DrawBox(region, x - r.x1, y - r.y1, w, h, colour);
+    DrawLabel(region, x - r.x1, y - r.y1 + h + 3, label, colour);
+  };
+  const FindResult hit = ParseFindResult(o.result);
+  if (hit.found) {
+    mark(IntegerValue(hit.index), hit.x, hit.y, 0x00FF00, hit.index);
+    return;
+  }
+  for (std::size_t i = 0; i < o.best.size(); ++i) {
+    if (o.best[i].fraction < 0) continue;
+    mark(int(i), o.best[i].x, o.best[i].y, 0xFF3030, std::to_string(i) + " " + Fraction(o.best[i].fraction));
+  }
+}
+
+bool PictureBackend::Size(int& width, int& height) {
+  width = image_.width;
+  height = image_.height;
+  return width > 0 && height > 0;
+}
+
+bool PictureBackend::Capture(int x, int y, int w, int h, engine::Image& out) {
+  if (x < 0 || y < 0 || w < 1 || h < 1 || x + w > image_.width || y + h > image_.height) return false;
+  out = engine::Image(w, h);
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i) out.At(i, j) = image_.At(x + i, y + j);
+  return true;
+}
+
+}  // namespace orvane::tools

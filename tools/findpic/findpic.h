@@ -1,0 +1,60 @@
+// The search try-out: one FindPicE made through the component's contract, timed, and for a miss
+// each template's closest place and matched fraction (the component's optional FindPicBest).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "automation/component_object.h"
+#include "automation/primitives.h"
+#include "engine/backend.h"
+
+namespace orvane::tools {
+
+struct FindPicRequest {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // inclusive, as the routines write them
+  std::string list;
+  std::string delta = "505050";
+  double similarity = 0.9;
+  int direction = 0;
+};
+
+struct FindPicOutcome {
+  std::string result;            // as the component gave it
+  double milliseconds = 0;       // the FindPicE call alone
+  std::vector<std::string> names;  // the list's names, in order
+  std::vector<BestPlace> best;   // on a miss; empty when the component lacks FindPicBest
+};
+
+FindPicOutcome TryFindPic(ComponentObject& component, const FindPicRequest& request);
+
+// What the tool prints.
+std::string FormatOutcome(const FindPicRequest& request, const FindPicOutcome& outcome);
+
+// `region` (the request's region as captured, its first pixel at x1, y1) with the hit, or each
+// template's best place, boxed and labelled with the list index (and the fraction on a miss).
+// Template sizes come from `folder`, resolved as the engine resolves names.
+void MarkOutcome(engine::Image& region, const FindPicRequest& request, const FindPicOutcome& outcome,
+                 const std::string& folder);
+
+// A backend that shows a fixed picture and sends nowhere: searches in a saved screenshot.
+class PictureBackend final : public engine::Backend {
+ public:
+  explicit PictureBackend(engine::Image image) : image_(std::move(image)) {}
+  bool Size(int& width, int& height) override;
+  bool Capture(int x, int y, int w, int h, engine::Image& out) override;
+  void MoveTo(int, int) override {}
+  void LeftClick() override {}
+  void RightClick() override {}
+  void LeftDoubleClick() override {}
+  void WheelDown() override {}
+  void KeyDown(int) override {}
+  void KeyUp(int) override {}
+  bool SendString(uint64_t, const std::string&) override { return false; }
+
+ private:
+  engine::Image image_;
+};
+
+}  // namespace orvane::tools
