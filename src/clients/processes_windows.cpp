@@ -23,7 +23,11 @@ int ListProcessesByName(const std::string& name, std::vector<ProcessId>& list) {
   if (!processes) return -1;
   const std::string wanted = Lower(name);
   for (const auto& process : *processes) {
-    if (Lower(process.image_name) == wanted) list.push_back(process.pid);
+    // Clients of another desktop on this machine (another operator's, a test's) are not ours:
+    // their windows are out of our reach.
+    if (Lower(process.image_name) == wanted && platform::OnOurDesktop(process.pid)) {
+      list.push_back(process.pid);
+    }
   }
   return static_cast<int>(list.size());
 }

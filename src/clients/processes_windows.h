@@ -17,8 +17,8 @@ inline constexpr const char* kGameImageName = "zhengtu.dat";
 using WindowRecord = platform::WindowRecord;
 
 // Empties `list`, appends the id of every running process whose image name equals `name` (ASCII
-// letters compared without case), in process-table order, and returns the count; -1 when the
-// process table cannot be read.
+// letters compared without case) on our desktop (platform::OnOurDesktop), in process-table order,
+// and returns the count; -1 when the process table cannot be read.
 int ListProcessesByName(const std::string& name, std::vector<ProcessId>& list);
 // The same into a table list (SlotProcessIds), replaced in one step.
 int ListProcessesByName(const std::string& name, GrowingList<ProcessId>& list);
