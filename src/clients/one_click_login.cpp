@@ -171,7 +171,7 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
   ActivateTaskbarButtons(rt, setup.places);
 
   ListProcessesByName(kGameImageName, t.SlotProcessIds);
-  for (ProcessId pid : t.SlotProcessIds.Snapshot()) t.SlotWindows.Append(FindProcessWindow(pid));
+  for (WindowHandle window : FindProcessWindows(t.SlotProcessIds.Snapshot())) t.SlotWindows.Append(window);
 
   for (int j = 1; j <= rows; ++j) {
     AutomationRef dm = t.SlotAutomation.Get(j);

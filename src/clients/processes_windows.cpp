@@ -55,6 +55,25 @@ WindowHandle FindProcessWindow(ProcessId pid) {
   return 0;
 }
 
+std::vector<WindowHandle> FindProcessWindows(const std::vector<ProcessId>& pids) {
+  std::vector<WindowRecord> records;
+  EnumerateWindows(records);
+  std::vector<WindowHandle> windows;
+  windows.reserve(pids.size());
+  for (ProcessId pid : pids) {
+    WindowHandle window = 0;
+    if (pid > 0) {
+      for (const WindowRecord& record : records) {
+        if (record.process_id != pid) continue;
+        window = platform::RootOwner(record.window);
+        break;
+      }
+    }
+    windows.push_back(window);
+  }
+  return windows;
+}
+
 void NumberGameWindows(Runtime& rt) {
   const int count = rt.tables.SlotWindows.Count();
   for (int i = 1; i <= count; ++i) {
