@@ -25,6 +25,7 @@
 #include "simclient/session.h"
 #include "support/panel_fixture.h"
 #include "x11_harness.h"
+#include "x_property.h"
 
 extern char** environ;
 
@@ -321,6 +322,25 @@ TEST_F(SimDisplay, CaptureToolSavesAWindowRegion) {
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--title", "征途", file}).exit_code, 0);
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--title", "没有这个窗口", file}).exit_code, 1);
   EXPECT_EQ(RunProgram(ORVANE_CAPTURE, {"--id", id, "-r", "1270,790,40,18", file}).exit_code, 1);
+}
+
+// The client shows the keys it holds down on its window, so a run can tell that an ended worker left
+// no key held in the game.
+TEST_F(SimDisplay, ClientShowsTheKeysItHoldsDown) {
+  uint64_t window = 0;
+  auto client = Client({"--screen", "game"}, window);
+  ASSERT_NE(window, 0u);
+  auto dm = Bound(window);
+  auto held = [&] { return StringProperty(window, "_ORVANE_HELD_KEYS").value_or("unset"); };
+  EXPECT_EQ(held(), "");
+  dm->KeyDown('A');
+  EXPECT_TRUE(PollUntil([&] { return held() == "a"; })) << held();
+  dm->KeyPress(112);  // F1, down and up, while A stays down
+  dm->KeyDown(112);
+  EXPECT_TRUE(PollUntil([&] { return held() == "a F1" || held() == "F1 a"; })) << held();
+  dm->KeyUp('A');
+  dm->KeyUp(112);
+  EXPECT_TRUE(PollUntil([&] { return held().empty(); })) << held();
 }
 
 }  // namespace
