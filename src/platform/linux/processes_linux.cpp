@@ -249,14 +249,7 @@ IdleWait WaitForInputIdle(int64_t pid, int timeout_ms) {
   if (!DisplayAvailable()) return IdleWait::Failed;
   for (;;) {
     if (!ProcessAlive(pid)) return IdleWait::Failed;
-    bool has_window = false;
-    for (const WindowRecord& record : ListTopLevelWindows()) {
-      if (record.process_id == pid) {
-        has_window = true;
-        break;
-      }
-    }
-    if (has_window && ProcessState(pid) == 'S') return IdleWait::Idle;
+    if (ProcessHasWindow(pid) && ProcessState(pid) == 'S') return IdleWait::Idle;
     if (Clock::now() >= deadline) return IdleWait::TimedOut;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

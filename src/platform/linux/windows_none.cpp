@@ -5,6 +5,7 @@ namespace orvane::platform {
 
 bool DisplayAvailable() { return false; }
 std::vector<WindowRecord> ListTopLevelWindows() { return {}; }
+bool ProcessHasWindow(int64_t) { return false; }
 uint64_t RootOwner(uint64_t) { return 0; }
 bool SetWindowTitle(uint64_t, const std::string&) { return false; }
 std::string WindowTitle(uint64_t) { return ""; }
