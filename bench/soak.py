@@ -236,7 +236,7 @@ rows
                 s["xres"] = xrestop_clients(display)
                 s["server_rss"] = kib(a.xvfb_pid, "VmRSS")
                 s["panel_rss"] = kib(panel.pid, "VmRSS")
-            if text == "tick all":  # nothing is sent to the clients from here to the press
+                # Every row is logged in: nothing more reaches the clients until the key loops.
                 for path in glob.glob(f"{work}/records/record-*.txt"):
                     record_sizes[path] = os.path.getsize(path)
             if text == f"sleep {a.keys:g}":
