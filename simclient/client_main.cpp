@@ -8,6 +8,7 @@
 // ORVANE_SIM_TEMPLATES, ORVANE_SIM_ACCOUNTS, ORVANE_SIM_RECORD. Everything is read and checked before
 // the display is opened: a problem is one line on standard error and exit code 2.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,18 @@ int main(int argc, char** argv) {
   int last_x = -100, last_y = -100;
   bool last_was_double = false;
 
+  // Keys pressed and not yet released, by keycode, shown on the window as _ORVANE_HELD_KEYS (their
+  // names, blank-separated; empty when none), so a run can tell that nothing was left held.
+  std::map<unsigned, std::string> held;
+  const Atom held_atom = XInternAtom(display, "_ORVANE_HELD_KEYS", False);
+  auto show_held = [&] {
+    std::string names;
+    for (const auto& [code, name] : held) names += (names.empty() ? "" : " ") + name;
+    XChangeProperty(display, window, held_atom, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(names.data()), int(names.size()));
+  };
+  show_held();
+
   // Handles one event; false when the window is to close.
   auto handle = [&](XEvent& event) {
     switch (event.type) {
@@ -193,13 +207,18 @@ int main(int argc, char** argv) {
         char buffer[16];
         KeySym keysym = NoSymbol;
         XLookupString(&event.xkey, buffer, sizeof buffer, &keysym, nullptr);
+        const char* keysym_name = XKeysymToString(keysym);
+        if (held.emplace(event.xkey.keycode, keysym_name ? keysym_name : "?").second) show_held();
         if (const uint32_t cp = TypedCodePoint(keysym)) {
           session.Type(Utf8(cp));
-        } else if (const char* name = XKeysymToString(keysym)) {
-          session.Key(name);
+        } else if (keysym_name) {
+          session.Key(keysym_name);
         }
         break;
       }
+      case KeyRelease:
+        if (held.erase(event.xkey.keycode) > 0) show_held();
+        break;
       case MappingNotify: XRefreshKeyboardMapping(&event.xmapping); break;
       case ClientMessage: return !IsCloseRequest(display, event);
       default: break;

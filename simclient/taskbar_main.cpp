@@ -38,7 +38,8 @@ int Fail(const std::string& line) {
   return 2;
 }
 
-// The running clients with a window on this display, by process id (the order they started in).
+// The running clients with a window on this display (another display's never get one here, so
+// they are left out before any look-up), by process id (the order they started in).
 // Windows are looked up only while the processes change or some have no window yet: with 200
 // clients that look-up is the taskbar's whole cost.
 class Clients {
@@ -47,7 +48,8 @@ class Clients {
     std::set<int64_t> running;
     if (const auto processes = platform::ListProcesses()) {
       for (const auto& p : *processes)
-        if (strcasecmp(p.image_name.c_str(), "zhengtu.dat") == 0) running.insert(p.pid);
+        if (strcasecmp(p.image_name.c_str(), "zhengtu.dat") == 0 && platform::OnOurDesktop(p.pid))
+          running.insert(p.pid);
     }
     if (running != running_ || shown_.size() != running.size()) {
       running_ = std::move(running);

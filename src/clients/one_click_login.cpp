@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "automation/primitives.h"
 #include "clients/account_login.h"
 #include "clients/processes_windows.h"
+#include "frame/clock.h"
 #include "frame/start_loop.h"
 #include "frame/stops.h"
 #include "frame/timing.h"
@@ -34,6 +36,11 @@ bool RowStopped(Runtime& rt, int row) {
 AutomationRef Screen(Runtime& rt) {
   AutomationRef setup = rt.tables.SetupAutomation.Get();
   return setup ? setup : std::make_shared<AutomationInstance>();
+}
+
+// Clock ms as real ms (the clock runs faster under a time scale).
+int64_t ScaledMs(Runtime& rt, uint64_t clock_ms) {
+  return std::llround(static_cast<double>(clock_ms) * rt.clock.Scale());
 }
 
 bool EndsWithExe(const std::string& path) {
@@ -179,7 +186,7 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
   if (missing > 0 && EndsWithExe(rt.form.编辑框2.Text()) && !FindInPath("wine").empty()) {
     for (ProcessId pid : t.SlotProcessIds.Snapshot()) platform::WaitForInputIdle(pid, 10000);
   }
-  for (ProcessId pid : t.SlotProcessIds.Snapshot()) t.SlotWindows.Append(FindProcessWindow(pid));
+  for (WindowHandle window : FindProcessWindows(t.SlotProcessIds.Snapshot())) t.SlotWindows.Append(window);
 
   for (int j = 1; j <= rows; ++j) {
     AutomationRef dm = t.SlotAutomation.Get(j);
@@ -200,7 +207,14 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
 
   t.TaskThreads.Clear();
   for (int j = 1; j <= rows; ++j) {
-    t.TaskThreads.Append(rt.StartThread([&rt](int slot) { PostLoginStep(rt, slot); }, j));
+    t.TaskThreads.Append(rt.StartThread(
+        [&rt](int slot) {
+          const uint64_t start = rt.clock.TickCount();
+          PostLoginStep(rt, slot);
+          spdlog::info("slot {} post-login step: {} ms of waits in {} ms", slot, WaitedMsOnThisThread(),
+                       ScaledMs(rt, rt.clock.TickCount() - start));
+        },
+        j));
     PreciseDelay(rt.clock, 50);
   }
 }
@@ -216,7 +230,13 @@ void OneClickLogin(Runtime& rt, const LoginSetup& setup) {
     Runtime& rt;
     ~Done() { rt.login_running.store(false); }
   } done{rt};
+  const int64_t waited = WaitedMsOnThisThread();
+  const uint64_t start = rt.clock.TickCount();
   RunLogin(rt, setup);
+  // What the login's own waits add up to beside the time it took (both real ms), so a run of many
+  // clients shows the overhead; the post-login steps log theirs.
+  spdlog::info("login: {} rows, window thread {} ms of waits in {} ms", rt.list().RowCount(),
+               WaitedMsOnThisThread() - waited, ScaledMs(rt, rt.clock.TickCount() - start));
 }
 
 }  // namespace orvane

@@ -23,7 +23,11 @@ int ListProcessesByName(const std::string& name, std::vector<ProcessId>& list) {
   if (!processes) return -1;
   const std::string wanted = Lower(name);
   for (const auto& process : *processes) {
-    if (Lower(process.image_name) == wanted) list.push_back(process.pid);
+    // Clients of another desktop on this machine (another operator's, a test's) are not ours:
+    // their windows are out of our reach.
+    if (Lower(process.image_name) == wanted && platform::OnOurDesktop(process.pid)) {
+      list.push_back(process.pid);
+    }
   }
   return static_cast<int>(list.size());
 }
@@ -49,6 +53,25 @@ WindowHandle FindProcessWindow(ProcessId pid) {
     if (record.process_id == pid) return platform::RootOwner(record.window);
   }
   return 0;
+}
+
+std::vector<WindowHandle> FindProcessWindows(const std::vector<ProcessId>& pids) {
+  std::vector<WindowRecord> records;
+  EnumerateWindows(records);
+  std::vector<WindowHandle> windows;
+  windows.reserve(pids.size());
+  for (ProcessId pid : pids) {
+    WindowHandle window = 0;
+    if (pid > 0) {
+      for (const WindowRecord& record : records) {
+        if (record.process_id != pid) continue;
+        window = platform::RootOwner(record.window);
+        break;
+      }
+    }
+    windows.push_back(window);
+  }
+  return windows;
 }
 
 void NumberGameWindows(Runtime& rt) {

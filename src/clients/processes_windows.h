@@ -17,8 +17,8 @@ inline constexpr const char* kGameImageName = "zhengtu.dat";
 using WindowRecord = platform::WindowRecord;
 
 // Empties `list`, appends the id of every running process whose image name equals `name` (ASCII
-// letters compared without case), in process-table order, and returns the count; -1 when the
-// process table cannot be read.
+// letters compared without case) on our desktop (platform::OnOurDesktop), in process-table order,
+// and returns the count; -1 when the process table cannot be read.
 int ListProcessesByName(const std::string& name, std::vector<ProcessId>& list);
 // The same into a table list (SlotProcessIds), replaced in one step.
 int ListProcessesByName(const std::string& name, GrowingList<ProcessId>& list);
@@ -29,6 +29,10 @@ int EnumerateWindows(std::vector<WindowRecord>& records);
 
 // The root owner of the first enumerated window of process `pid`; 0 when it has none.
 WindowHandle FindProcessWindow(ProcessId pid);
+// FindProcessWindow of each process in `pids`, in that order, from one enumeration of the windows:
+// with 200 clients, one enumeration per process makes the login's look-up quadratic (40,000
+// window records read over the X connection where 200 do).
+std::vector<WindowHandle> FindProcessWindows(const std::vector<ProcessId>& pids);
 
 // Handler of 开标题序号: the i-th window of SlotWindows gets the title "i".
 void NumberGameWindows(Runtime& rt);

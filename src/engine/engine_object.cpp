@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <vector>
 
 #include "engine/vision/vision.h"
 #ifdef ORVANE_HAVE_X11
@@ -60,7 +62,44 @@ int EngineObject::BindWindowEx(int64_t window, const std::string&, const std::st
   return 0;
 }
 
-bool EngineObject::CaptureRegion(int x1, int y1, int x2, int y2, int& origin_x, int& origin_y) {
+namespace {
+
+// Capture buffers are lent for one search from a process-wide pool rather than kept by each object:
+// an object kept the largest region it had ever captured (a whole 1280x800 window is 4 MB), so 200
+// slots held 800 MB between their searches. The pool keeps a few for the next searches.
+class CapturePool {
+ public:
+  Image Take() {
+    std::lock_guard lock(mutex_);
+    if (free_.empty()) return {};
+    Image image = std::move(free_.back());
+    free_.pop_back();
+    return image;
+  }
+  void Give(Image image) {
+    std::lock_guard lock(mutex_);
+    if (free_.size() < kKept) free_.push_back(std::move(image));
+  }
+
+ private:
+  static constexpr size_t kKept = 4;  // searches run at once on the machine's cores, not per slot
+  std::mutex mutex_;
+  std::vector<Image> free_;
+};
+
+CapturePool& Pool() {
+  static auto* pool = new CapturePool;  // never destroyed: searches may run on threads at exit
+  return *pool;
+}
+
+struct CaptureLease {
+  Image image = Pool().Take();
+  ~CaptureLease() { Pool().Give(std::move(image)); }
+};
+
+}  // namespace
+
+bool EngineObject::CaptureRegion(int x1, int y1, int x2, int y2, int& origin_x, int& origin_y, Image& out) {
   int width = 0, height = 0;
   if (!backend().Size(width, height)) return false;
   const int left = std::max(x1, 0), top = std::max(y1, 0);
@@ -68,28 +107,32 @@ bool EngineObject::CaptureRegion(int x1, int y1, int x2, int y2, int& origin_x, 
   if (left > right || top > bottom) return false;
   origin_x = left;
   origin_y = top;
-  return backend().Capture(left, top, right - left + 1, bottom - top + 1, capture_);
+  return backend().Capture(left, top, right - left + 1, bottom - top + 1, out);
 }
 
 std::string EngineObject::FindPicE(int x1, int y1, int x2, int y2, const std::string& names,
                                    const std::string& delta, double similarity, int direction) {
   int ox = 0, oy = 0;
-  if (!CaptureRegion(x1, y1, x2, y2, ox, oy)) return kNotFound;
-  return vision::FindPic(capture_.View(), ox, oy, folder_, names, delta, similarity, direction);
+  CaptureLease capture;
+  if (!CaptureRegion(x1, y1, x2, y2, ox, oy, capture.image)) return kNotFound;
+  return vision::FindPic(capture.image.View(), ox, oy, folder_, names, delta, similarity, direction);
 }
 
 std::string EngineObject::FindStrE(int x1, int y1, int x2, int y2, const std::string& words,
                                    const std::string& colours, double similarity) {
   int ox = 0, oy = 0;
-  if (!dictionary_ || !CaptureRegion(x1, y1, x2, y2, ox, oy)) return kNotFound;
-  return vision::FindStr(capture_.View(), ox, oy, *dictionary_, words, colours, similarity);
+  if (!dictionary_) return kNotFound;
+  CaptureLease capture;
+  if (!CaptureRegion(x1, y1, x2, y2, ox, oy, capture.image)) return kNotFound;
+  return vision::FindStr(capture.image.View(), ox, oy, *dictionary_, words, colours, similarity);
 }
 
 std::string EngineObject::FindPicBest(int x1, int y1, int x2, int y2, const std::string& names,
                                       const std::string& delta) {
   int ox = 0, oy = 0;
-  if (!CaptureRegion(x1, y1, x2, y2, ox, oy)) return {};
-  return vision::FindPicBest(capture_.View(), ox, oy, folder_, names, delta);
+  CaptureLease capture;
+  if (!CaptureRegion(x1, y1, x2, y2, ox, oy, capture.image)) return {};
+  return vision::FindPicBest(capture.image.View(), ox, oy, folder_, names, delta);
 }
 
 int EngineObject::MoveTo(int x, int y) { return backend().MoveTo(x, y), 1; }

@@ -46,12 +46,11 @@ class EngineObject final : public ComponentObject {
   Backend& backend();
   // Captures the inclusive region x1..x2, y1..y2 clipped to what can be seen; false when nothing
   // of it can be seen. `origin_*` is where the captured image's first pixel lies.
-  bool CaptureRegion(int x1, int y1, int x2, int y2, int& origin_x, int& origin_y);
+  bool CaptureRegion(int x1, int y1, int x2, int y2, int& origin_x, int& origin_y, Image& out);
 
   std::unique_ptr<Backend> backend_;
   std::string folder_;
   std::shared_ptr<const vision::Dictionary> dictionary_;
-  Image capture_;
 };
 
 inline constexpr const char* kNotFound = "-1|-1|-1";

@@ -22,12 +22,16 @@ void MakeWindowThread(EventPump pump) {
 }
 
 namespace {
+thread_local int64_t t_waited_ms = 0;
+
 uint64_t RealMs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 }  // namespace
+
+int64_t WaitedMsOnThisThread() { return t_waited_ms; }
 
 RealClock::RealClock(double scale) : scale_(ValidScale(scale) ? scale : 1.0), start_(RealMs()) {}
 
@@ -38,6 +42,7 @@ uint64_t RealClock::TickCount() {
 
 void RealClock::Wait(int64_t ms, std::optional<WaitRange>) {
   if (ms > 0 && scale_ != 1.0) ms = std::max<int64_t>(1, std::llround(static_cast<double>(ms) * scale_));
+  if (ms > 0) t_waited_ms += ms;
   ThreadRole& role = CurrentThreadRole();
   if (role.stop != nullptr) {
     CheckStop();

@@ -30,6 +30,10 @@ class Clock {
 using EventPump = std::function<void(int64_t ms)>;
 void MakeWindowThread(EventPump pump);
 
+// Real milliseconds the calling thread has spent in timed waits of a RealClock so far (endless
+// waits are not counted). A run compares it with its wall time to show its own overhead.
+int64_t WaitedMsOnThisThread();
+
 // The machine's clock, optionally run faster: with a scale of 0.1 every wait lasts a tenth of its
 // length and the tick count runs ten times as fast, so routines see their own pacing unchanged while
 // a run with long fixed waits plays in a fraction of the time. The order and content of input stay.

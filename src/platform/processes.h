@@ -19,6 +19,11 @@ struct ProcessEntry {
 // be read.
 std::optional<std::vector<ProcessEntry>> ListProcesses();
 
+// False when the process shows its windows on another desktop of this machine than ours (on X11:
+// its DISPLAY names another display than our DISPLAY), so we can neither see nor drive them; true
+// otherwise, also when either side names no display or its environment cannot be read.
+bool OnOurDesktop(int64_t pid);
+
 // True while `pid` names a live process (not a zombie).
 bool ProcessAlive(int64_t pid);
 

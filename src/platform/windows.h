@@ -30,6 +30,11 @@ std::string DisplayProblem();
 // window manager the client window inside each frame is reported. Empty without a display.
 std::vector<WindowRecord> ListTopLevelWindows();
 
+// Whether process `pid` has a viewable top-level window (a record of ListTopLevelWindows with that
+// owner). Looks from the top, where a program just started shows its windows, and reads only what
+// tells the owner: with 200 clients on the display a whole listing takes 0.1-0.3 s.
+bool ProcessHasWindow(int64_t pid);
+
 // The window at the top of `window`'s chain of owners (WM_TRANSIENT_FOR); `window` itself when it has
 // none; 0 when it does not exist.
 uint64_t RootOwner(uint64_t window);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "clients/processes_windows.h"
 #include "clients_test_support.h"
@@ -52,6 +53,30 @@ TEST(ListProcessesByName, CountsExactlyTheMatchingProcesses) {
   first.Kill();
   EXPECT_EQ(ListProcessesByName(name, list), 1);
   EXPECT_EQ(list, std::vector<ProcessId>{second.pid()});
+}
+
+// Another display's clients on this machine (another operator's, a test's) are not ours to count,
+// bind or end; a client whose display cannot be told stays ours.
+TEST(ListProcessesByName, LeavesOutTheClientsOfAnotherDisplay) {
+  const char* before = std::getenv("DISPLAY");
+  const std::string saved = before ? before : "";
+  ProgramLinks links;
+  const std::string name = ProgramLinks::Unique("game");
+  auto started_with = [&](const char* display) {
+    if (display) ::setenv("DISPLAY", display, 1); else ::unsetenv("DISPLAY");
+    return std::make_unique<TestProgram>(std::vector<std::string>{"--headless"}, links.Named(name));
+  };
+  auto other = started_with(":42");
+  auto other_host = started_with("otherhost:41");
+  auto ours = started_with(":41.0");
+  auto ours_by_socket = started_with("unix:41");
+  auto no_display = started_with(nullptr);
+  ::setenv("DISPLAY", ":41", 1);
+  std::vector<ProcessId> list;
+  const bool listed = PollUntil([&] { return ListProcessesByName(name, list) == 3; });
+  if (saved.empty()) ::unsetenv("DISPLAY"); else ::setenv("DISPLAY", saved.c_str(), 1);
+  ASSERT_TRUE(listed) << list.size();
+  for (auto* p : {ours.get(), ours_by_socket.get(), no_display.get()}) EXPECT_TRUE(Contains(list, p->pid()));
 }
 
 TEST(ListProcessesByName, NoneRunningEmptiesTheList) {

@@ -59,6 +59,29 @@ TEST(FindProcessWindow, ProcessWithoutAWindowGivesZero) {
   EXPECT_EQ(FindProcessWindow(0), 0u);
 }
 
+// The login looks up every client's window from one enumeration: the same windows, in the order of
+// the processes given, whatever the stacking order.
+TEST(FindProcessWindow, ManyAtOnceGiveWhatOneByOneGives) {
+  TestProgram with_pid({});
+  TestProgram without_pid({"--no-pid"});
+  TestProgram owner({"--owned"});
+  TestProgram headless({"--headless"});
+  ASSERT_NE(with_pid.WaitForWindow(), 0u);
+  ASSERT_NE(without_pid.WaitForWindow(), 0u);
+  ASSERT_NE(owner.WaitForWindow("owned"), 0u);
+  ASSERT_TRUE(PollUntil([&] { return platform::ProcessAlive(headless.pid()); }));
+  const std::vector<ProcessId> pids = {owner.pid(), 0, headless.pid(), with_pid.pid(), without_pid.pid(),
+                                       with_pid.pid()};
+  std::vector<WindowHandle> one_by_one;
+  for (ProcessId pid : pids) one_by_one.push_back(FindProcessWindow(pid));
+  EXPECT_EQ(FindProcessWindows(pids), one_by_one);
+  EXPECT_EQ(one_by_one[0], owner.WaitForWindow());
+  EXPECT_EQ(one_by_one[1], 0u);
+  EXPECT_EQ(one_by_one[2], 0u);
+  EXPECT_NE(one_by_one[3], 0u);
+  EXPECT_TRUE(FindProcessWindows({}).empty());
+}
+
 TEST(EnumerateWindows, AppendsToWhatTheListHolds) {
   TestProgram game({"--title", "征途"});
   const uint64_t window = game.WaitForWindow();

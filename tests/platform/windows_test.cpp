@@ -167,6 +167,22 @@ TEST(Windows, TitleFromWmNameAlone) {
   EXPECT_EQ(WindowTitle(window), "caf\xc3\xa9");
 }
 
+TEST(Windows, ProcessHasWindowWhenAListedWindowIsItsOwn) {
+  TestProgram program({});
+  TestProgram without_pid({"--no-pid"});
+  TestProgram headless({"--headless"});
+  ASSERT_NE(program.WaitForWindow(), 0u);
+  ASSERT_NE(without_pid.WaitForWindow(), 0u);
+  ASSERT_TRUE(PollUntil([&] { return ProcessAlive(headless.pid()); }));
+  for (int64_t pid : std::vector<int64_t>{program.pid(), without_pid.pid(), headless.pid(), 0}) {
+    bool listed = false;
+    for (const WindowRecord& record : ListTopLevelWindows()) listed = listed || record.process_id == pid;
+    EXPECT_EQ(ProcessHasWindow(pid), listed && pid > 0) << pid;
+  }
+  EXPECT_TRUE(ProcessHasWindow(program.pid()));
+  EXPECT_TRUE(ProcessHasWindow(without_pid.pid()));
+}
+
 TEST(Windows, WaitForInputIdle) {
   TestProgram program({});
   EXPECT_EQ(WaitForInputIdle(program.pid(), 5000), IdleWait::Idle);

@@ -26,6 +26,7 @@
 #include "simclient/session.h"
 #include "support/panel_fixture.h"
 #include "x11_harness.h"
+#include "x_property.h"
 
 extern char** environ;
 
@@ -375,6 +376,25 @@ TEST_F(SimDisplay, SearchTryOutAnswersAsTheComponentDoes) {
   EXPECT_EQ(miss.out.rfind("result -1|-1|-1\n", 0), 0u) << miss.out;
   EXPECT_NE(miss.out.find("0 进入游戏.bmp: "), std::string::npos) << miss.out;
   EXPECT_TRUE(std::filesystem::is_regular_file(shots / "miss.png"));
+}
+
+// The client shows the keys it holds down on its window, so a run can tell that an ended worker left
+// no key held in the game.
+TEST_F(SimDisplay, ClientShowsTheKeysItHoldsDown) {
+  uint64_t window = 0;
+  auto client = Client({"--screen", "game"}, window);
+  ASSERT_NE(window, 0u);
+  auto dm = Bound(window);
+  auto held = [&] { return StringProperty(window, "_ORVANE_HELD_KEYS").value_or("unset"); };
+  EXPECT_EQ(held(), "");
+  dm->KeyDown('A');
+  EXPECT_TRUE(PollUntil([&] { return held() == "a"; })) << held();
+  dm->KeyPress(112);  // F1, down and up, while A stays down
+  dm->KeyDown(112);
+  EXPECT_TRUE(PollUntil([&] { return held() == "a F1" || held() == "F1 a"; })) << held();
+  dm->KeyUp('A');
+  dm->KeyUp(112);
+  EXPECT_TRUE(PollUntil([&] { return held().empty(); })) << held();
 }
 
 }  // namespace

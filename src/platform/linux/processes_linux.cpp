@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -105,7 +106,42 @@ void DetachDescriptors(int keep) {
   for (int fd = 3; fd < last; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// "host:N" or "host:N.S" as (host, N), the host "" for the local machine; nullopt when unreadable.
+std::optional<std::pair<std::string, std::string>> DisplayId(const std::string& name) {
+  const auto colon = name.rfind(':');
+  if (colon == std::string::npos || colon + 1 >= name.size()) return std::nullopt;
+  std::string host = name.substr(0, colon);
+  if (host == "unix" || host == "localhost") host.clear();
+  std::string number = name.substr(colon + 1);
+  number = number.substr(0, number.find('.'));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::make_pair(host, number);
+}
+
+std::optional<std::string> EnvironmentValue(int64_t pid, const std::string& name) {
+  const std::string environ_text = ReadFile("/proc/" + std::to_string(pid) + "/environ");
+  const std::string wanted = name + "=";
+  for (size_t start = 0; start < environ_text.size();) {
+    size_t end = environ_text.find('\0', start);
+    if (end == std::string::npos) end = environ_text.size();
+    if (environ_text.compare(start, wanted.size(), wanted) == 0) {
+      return environ_text.substr(start + wanted.size(), end - start - wanted.size());
+    }
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool OnOurDesktop(int64_t pid) {
+  const char* ours = std::getenv("DISPLAY");
+  const auto our_id = DisplayId(ours ? ours : "");
+  if (!our_id) return true;
+  const auto theirs = EnvironmentValue(pid, "DISPLAY");
+  const auto their_id = DisplayId(theirs.value_or(""));
+  return !their_id || *their_id == *our_id;
+}
 
 std::optional<std::vector<ProcessEntry>> ListProcesses() {
   DIR* dir = opendir("/proc");
@@ -236,14 +272,7 @@ IdleWait WaitForInputIdle(int64_t pid, int timeout_ms) {
   if (!DisplayAvailable()) return IdleWait::Failed;
   for (;;) {
     if (!ProcessAlive(pid)) return IdleWait::Failed;
-    bool has_window = false;
-    for (const WindowRecord& record : ListTopLevelWindows()) {
-      if (record.process_id == pid) {
-        has_window = true;
-        break;
-      }
-    }
-    if (has_window && ProcessState(pid) == 'S') return IdleWait::Idle;
+    if (ProcessHasWindow(pid) && ProcessState(pid) == 'S') return IdleWait::Idle;
     if (Clock::now() >= deadline) return IdleWait::TimedOut;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

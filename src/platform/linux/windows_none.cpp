@@ -11,6 +11,7 @@ std::string DisplayProblem() {
   return name && *name ? "" : "DISPLAY is not set";
 }
 std::vector<WindowRecord> ListTopLevelWindows() { return {}; }
+bool ProcessHasWindow(int64_t) { return false; }
 uint64_t RootOwner(uint64_t) { return 0; }
 bool SetWindowTitle(uint64_t, const std::string&) { return false; }
 std::string WindowTitle(uint64_t) { return ""; }

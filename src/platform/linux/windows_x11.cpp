@@ -235,6 +235,25 @@ std::vector<WindowRecord> ListTopLevelWindows() {
   return records;
 }
 
+bool ProcessHasWindow(int64_t pid) {
+  if (pid <= 0) return false;
+  XSession s;
+  if (!s) return false;
+  ErrorTrap trap(s.display());
+  Window root_return, parent_return, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(s.display(), s.root(), &root_return, &parent_return, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = count; i-- > 0 && !found;) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(s.display(), children[i], &attributes)) continue;
+    if (attributes.c_class != InputOutput || attributes.map_state != IsViewable) continue;
+    found = ProcessOf(s, ClientOf(s, children[i])) == pid;
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 uint64_t RootOwner(uint64_t window) {
   XSession s;
   if (!s || !Exists(s, window)) return 0;
