@@ -11,7 +11,7 @@
 #include "tasks/family/family.h"
 #include "tasks/group/group.h"
 #include "tasks/territory/territory.h"
-#include "tasks/questline/quest_lists.h"
+#include "tasks/questline/quest_searches.h"
 #include "tasks/travel/dragonfly_travel.h"
 
 namespace orvane {
@@ -38,7 +38,7 @@ std::vector<CatalogSearch> CatalogSearches() {
   std::vector<CatalogSearch> searches;
   const std::pair<const char*, std::span<const SearchSpec>> families[] = {
       {"common", CommonSearches()},     {"login", LoginSearches()},     {"territory", TerritorySearches()}, {"travel", TravelSearches()},
-      {"group", GroupSearches()},
+      {"group", GroupSearches()},       {"questline", QuestlineSearches()},
       {"arena", ArenaSearches()},       {"exchange", ExchangeSearches()},
       {"family", FamilySearches()},
   };

@@ -38,8 +38,12 @@ TEST(TemplateSheet, ListsEveryPictureWithTheRegionOfEachSearchThatUsesIt) {
   const std::string sheet = TemplateSheet(folder.string(), names, CatalogSearches());
   fs::remove_all(folder);
 
-  for (const CatalogName& n : names)
-    if (!n.word) EXPECT_FALSE(Row(sheet, n.path).empty()) << n.path;
+  // Every picture has its row; every quest-line picture a recorded search.
+  for (const CatalogName& n : names) {
+    if (n.word) continue;
+    EXPECT_FALSE(Row(sheet, n.path).empty()) << n.path;
+    if (n.family == "questline") EXPECT_EQ(Row(sheet, n.path).find("no recorded search uses it"), std::string::npos) << n.path;
+  }
 
   // The regions are the routines' own: the carpet is searched by the position check and by the walk
   // into the chamber; the chamber's name also at the top right.

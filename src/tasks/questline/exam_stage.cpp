@@ -13,9 +13,9 @@ using namespace quest;
 
 namespace {
 
-// One dialogue of a chain: its picture and the steps on its hit.
+// One dialogue of a chain: its search and the steps on its hit.
 struct Link {
-  const char* file;
+  SearchSpec search;
   std::vector<Item> steps;
 };
 
@@ -23,7 +23,7 @@ struct Link {
 size_t PlayChain(const Slot& s, const std::vector<Link>& chain) {
   size_t played = 0;
   for (const Link& link : chain) {
-    const FindResult hit = Find(s, link.file);
+    const FindResult hit = s.Search(link.search);
     if (!hit) break;
     Play(s, link.steps, {hit});
     ++played;
@@ -34,29 +34,29 @@ size_t PlayChain(const Slot& s, const std::vector<Link>& chain) {
 // The question chain; its last link ends the question loop. The offsets click the answer line
 // below and right of each question picture.
 const std::vector<Link> kQuestions = {
-    {kQuestionEightFold,
+    {QuestSearch("exam questions: eight kinds", kQuestionEightFold),
      {Aim(33, 77), R(100, 200), Move, R(500, 800), Click, P(1000), R(100, 200), Say("已经点击8种")}},
-    {kQuestionVillage,
+    {QuestSearch("exam questions: the village", kQuestionVillage),
      {Aim(35, 39), R(100, 200), Move, R(500, 800), Click, P(1000), R(100, 200), Say("已经点击清源村")}},
-    {kQuestionGoodness, {Aim(43, 76), Talk("已经点击人性本善良")}},
-    {kQuestionDoTasks, {Aim(31, 40), Talk("已经点击做任务.bmp")}},
-    {kQuestionPassed, {Talk("已经点击做任务.bmp")}},
-    {kQuestionLiteraryExam, {Talk("已经点击文考")}},
-    {kQuestionWhy, {Talk("已经点击告答题何以")}},
-    {kMartialExamAccept, {Talk("已经点击武考接受任务")}},
+    {QuestSearch("exam questions: goodness", kQuestionGoodness), {Aim(43, 76), Talk("已经点击人性本善良")}},
+    {QuestSearch("exam questions: do tasks", kQuestionDoTasks), {Aim(31, 40), Talk("已经点击做任务.bmp")}},
+    {QuestSearch("exam questions: passed", kQuestionPassed), {Talk("已经点击做任务.bmp")}},
+    {QuestSearch("exam questions: literary exam", kQuestionLiteraryExam), {Talk("已经点击文考")}},
+    {QuestSearch("exam questions: why", kQuestionWhy), {Talk("已经点击告答题何以")}},
+    {QuestSearch("exam questions: accept the martial exam", kMartialExamAccept), {Talk("已经点击武考接受任务")}},
 };
 
 const std::vector<Link> kMartialChainA = {
-    {kQuestionLiteraryExam, {Talk("已经点击文考")}},
-    {kQuestionWhy, {Talk("已经玉佩告答题何以")}},
-    {kQuestionWhy, {Talk("已经点击答题何以")}},
-    {kMartialExamAccept, {Talk("已经点击武考接受任务")}},
+    {QuestSearch("martial exam chain a: literary exam", kQuestionLiteraryExam), {Talk("已经点击文考")}},
+    {QuestSearch("martial exam chain a: pendant why", kQuestionWhy), {Talk("已经玉佩告答题何以")}},
+    {QuestSearch("martial exam chain a: answer why", kQuestionWhy), {Talk("已经点击答题何以")}},
+    {QuestSearch("martial exam chain a: accept the martial exam", kMartialExamAccept), {Talk("已经点击武考接受任务")}},
 };
 
 const std::vector<Link> kMartialChainB = {
-    {kMartialExamFinish, {Talk("已经点击武考完成任务")}},
-    {kMartialExamRoyal, {Talk("已经点击起号武考皇族")}},
-    {kMartialExamAccept, {Talk("已经点击起号凭证接受任务"), P(1500), P(5000)}},
+    {QuestSearch("martial exam chain b: finish the martial exam", kMartialExamFinish), {Talk("已经点击武考完成任务")}},
+    {QuestSearch("martial exam chain b: royal", kMartialExamRoyal), {Talk("已经点击起号武考皇族")}},
+    {QuestSearch("martial exam chain b: accept the token", kMartialExamAccept), {Talk("已经点击起号凭证接受任务"), P(1500), P(5000)}},
 };
 
 constexpr const char* kFarewellMarker = "已经点击起号箱子皇室告别";
@@ -64,7 +64,7 @@ constexpr const char* kFarewellMarker = "已经点击起号箱子皇室告别";
 // Passes until the question chain is seen to its end, or stop.
 void QuestionLoop(const Slot& s) {
   while (!s.StopRequested()) {
-    const FindResult question = Find(s, kPendantQuestion);
+    const FindResult question = s.Search(kSearchPendantQuestion);
     if (question) {
       Play(s, {Aim(55, 61), R(100, 200), Move, R(500, 800), Click, P(1000), R(500, 800),
                Say("已经点击玉佩答题")},
@@ -97,12 +97,12 @@ void MonkeyBoxLoop(const Slot& s) {
       return;
     }
     bool acted = false;
-    if (const FindResult box = Find(s, kMonkeyBox)) {
+    if (const FindResult box = s.Search(kSearchMonkeyBox)) {
       Play(s, {Talk("已经点击交出小箱子")}, box);
       acted = true;
-      if (const FindResult royal = Find(s, kBoxRoyal)) Play(s, {Talk("已经点击原来我真是皇室之后")}, royal);
+      if (const FindResult royal = s.Search(kSearchBoxRoyal)) Play(s, {Talk("已经点击原来我真是皇室之后")}, royal);
     }
-    if (const FindResult farewell = Find(s, kBoxFarewell)) {
+    if (const FindResult farewell = s.Search(kSearchBoxFarewell)) {
       Play(s, {Talk(kFarewellMarker), P(10000)}, farewell);
       acted = true;
     }
@@ -115,6 +115,16 @@ void MonkeyBoxLoop(const Slot& s) {
 }
 
 }  // namespace
+
+std::span<const SearchSpec> quest::ExamChainSearches() {
+  static const std::vector<SearchSpec> searches = [] {
+    std::vector<SearchSpec> all;
+    for (const auto* chain : {&kQuestions, &kMartialChainA, &kMartialChainB})
+      for (const Link& link : *chain) all.push_back(link.search);
+    return all;
+  }();
+  return searches;
+}
 
 void ExamStageRoutine(const Slot& s) {
   Play(s, {Say("进入答题测试阶段"), P(1000), Tracker, P(1000), Tracker});

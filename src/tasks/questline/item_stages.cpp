@@ -8,8 +8,6 @@ namespace orvane::quest {
 
 namespace {
 
-FindResult FindInBag(const Slot& s, const char* list) { return Find(s, kBagRegion, list); }
-
 // Where the dragonfly is dropped in the bar at the bottom of the game window.
 constexpr int kBarSlotX = 170, kBarSlotY = 722;
 
@@ -18,8 +16,8 @@ constexpr int kBarSlotX = 170, kBarSlotY = 722;
 void Consumables(const Slot& s) {
   for (int pass = 0; pass < 2; ++pass) {
     Play(s, {Bag});
-    if (const FindResult ingot = FindInBag(s, kGoldIngot)) Play(s, {Use("已经吃完元宝", 1000)}, ingot);
-    if (const FindResult power = FindInBag(s, kDragonPower)) Play(s, {Use("已经装备龙之魔力", 1000)}, power);
+    if (const FindResult ingot = s.Search(kSearchGoldIngot)) Play(s, {Use("已经吃完元宝", 1000)}, ingot);
+    if (const FindResult power = s.Search(kSearchDragonPower)) Play(s, {Use("已经装备龙之魔力", 1000)}, power);
     Play(s, {R(100, 200), Close, R(100, 200)});
   }
   Play(s, {Tracker2, Close, P(2000), Say("准备进行穿时装程序"), R(200, 800), Close, R(200, 800), Close,
@@ -30,20 +28,20 @@ bool FashionOutfit(const Slot& s) {
   for (int pass = 1;; ++pass) {
     if (s.StopRequested()) return false;
     Play(s, {Bag});
-    if (const FindResult male = FindInBag(s, kOutfitMale)) {
+    if (const FindResult male = s.Search(kSearchOutfitMale)) {
       Play(s, {R(100, 200), Move, R(500, 800), R(500, 800), RClick, Say("已经打开男时装"), P(1800), Confirm,
                R(100, 200)},
            male);
-      if (const FindResult piece = FindInBag(s, kOutfitMale)) {
+      if (const FindResult piece = s.Search(kSearchOutfitMaleWear)) {
         Play(s, {R(100, 200), Move, R(500, 800), R(500, 800), RClick, Say("已经穿上男时装"), P(800),
                  Confirm, R(100, 200)},
              piece);
         break;
       }
-    } else if (const FindResult female = FindInBag(s, kOutfitFemale)) {
+    } else if (const FindResult female = s.Search(kSearchOutfitFemale)) {
       if (s.StopRequested()) return false;
       Play(s, {Use("已经打开女装", 1000)}, female);
-      if (const FindResult piece = FindInBag(s, kOutfitFemale)) {
+      if (const FindResult piece = s.Search(kSearchOutfitFemaleWear)) {
         if (s.StopRequested()) return false;
         Play(s, {Use("已经穿上女时装", 1000)}, piece);
         break;
@@ -58,7 +56,7 @@ bool FashionOutfit(const Slot& s) {
 
 void PaintingItem(const Slot& s) {
   Play(s, {Bag});
-  if (const FindResult painting = FindInBag(s, kPaintingItem)) {
+  if (const FindResult painting = s.Search(kSearchPaintingItem)) {
     Play(s, {R(100, 200), Move, R(500, 800), R(500, 800), RClick, Say("已经穿好子画"), P(1800), Confirm,
              R(100, 200)},
          painting);
@@ -68,9 +66,9 @@ void PaintingItem(const Slot& s) {
 
 void BuyDragonflies(const Slot& s) {
   Play(s, {Bag});
-  if (const FindResult shop = FindInBag(s, kShopItem)) {
+  if (const FindResult shop = s.Search(kSearchShopItem)) {
     Play(s, {Say("进入商店"), R(100, 200), Move, R(500, 800), R(500, 800), Click, P(1000)}, shop);
-    if (const FindResult entry = FindInBag(s, kShopDragonfly)) {
+    if (const FindResult entry = s.Search(kSearchShopDragonfly)) {
       // The quantity 222, typed into the shop's quantity field, and Enter buys.
       Play(s, {R(100, 200), Move, R(500, 800), R(500, 800), Click, P(1000), Key(kKeyDigit2), R(300, 700),
                Key(kKeyDigit2), R(300, 700), Key(kKeyDigit2), R(100, 200), Key(kKeyEnter), R(100, 200),
@@ -88,7 +86,7 @@ bool DragonflyIntoBar(const Slot& s) {
     // Also ends on stop, and a pass that finds nothing waits the poll floor.
     if (s.StopRequested()) return false;
     Play(s, {R(100, 200), Key(kKeyBag), R(200, 800)});
-    dragonfly = FindInBag(s, kBagDragonfly);
+    dragonfly = s.Search(kSearchBagDragonfly);
     if (dragonfly) break;
     s.PollPause();
   }

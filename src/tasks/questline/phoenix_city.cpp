@@ -11,9 +11,6 @@ using namespace quest;
 
 namespace {
 
-constexpr Region kEventIconRegion{600, 0, 850, 120};
-constexpr Region kEventButtonRegion{595, 549, 825, 627};
-
 // The staff line, then the answer line 18 right of and 113 below it, ending with the status S.
 void PlayStaffAndAnswer(const Slot& s, const FindResult& staff, const char* status) {
   const Item items[] = {R(100, 200), SayXY("棍子x=", "棍子y="), P(1000), Move, R(500, 800), Click,
@@ -24,7 +21,7 @@ void PlayStaffAndAnswer(const Slot& s, const FindResult& staff, const char* stat
 
 // A route dragonfly, when one shows: Fly(S).
 bool FlyIfShown(const Slot& s, const char* status) {
-  const FindResult fly = Find(s, kRouteDragonfly);
+  const FindResult fly = s.Search(kSearchRouteDragonflyShown);
   if (fly) Play(s, {Fly(status)}, fly);
   return static_cast<bool>(fly);
 }
@@ -40,10 +37,10 @@ bool MarkerSeen(const Slot& s, const char* marker, const char* leaving, int paus
 // Step 2: the leave-village dialogue, then the staff line and the answer below it.
 Pass LeaveVillage(const Slot& s) {
   s.Status("进入凤凰城任务1逻辑");
-  const FindResult leave = Find(s, kLeaveVillage);
+  const FindResult leave = s.Search(kSearchLeaveVillage);
   if (!leave) return Pass::Idle;
   Play(s, {Step("已经点击完成任务：出村")}, leave);
-  const FindResult staff = Find(s, kLeaveStaff);
+  const FindResult staff = s.Search(kSearchLeaveStaff);
   if (!staff) return Pass::Again;
   PlayStaffAndAnswer(s, staff, "已经点击我定要创番事业");
   return Pass::Done;
@@ -52,10 +49,10 @@ Pass LeaveVillage(const Slot& s) {
 // Step 4: learning the art.
 Pass LearnTheArt(const Slot& s) {
   s.Status("进入凤凰城任务2学艺逻辑");
-  const FindResult learn = Find(s, kPhoenixLearnArt);
+  const FindResult learn = s.Search(kSearchLearnArt);
   if (!learn) return Pass::Idle;
   Play(s, {Aim(47, 147), Step("已经点击完成愿学成万夫莫敌之勇")}, learn);
-  const FindResult train = Find(s, kLeaveHardTraining);
+  const FindResult train = s.Search(kSearchHardTraining);
   if (!train) return Pass::Again;
   Play(s, {Step("已经点击，我一定刻苦练功")}, train);
   return Pass::Done;
@@ -68,19 +65,19 @@ void FoxHunt(const Slot& s) {
     if (MarkerSeen(s, kMarker, "即将退出猎狐任务", 5000)) return;
     if (s.StopRequested()) return;
     bool acted = false;
-    if (const FindResult learnt = Find(s, kLeaveLearnArt)) {
+    if (const FindResult learnt = s.Search(kSearchLearntArt)) {
       Play(s, {Step("已经点击完成任务：学艺")}, learnt);
       acted = true;
     }
-    if (const FindResult wen = Find(s, kLeaveMrWen)) {
+    if (const FindResult wen = s.Search(kSearchMrWen)) {
       Play(s, {Step("已经点击闻先生")}, wen);
       acted = true;
-      if (const FindResult together = Find(s, kLeaveGoTogether)) {
+      if (const FindResult together = s.Search(kSearchGoTogether)) {
         Play(s, {Step(kMarker), P(1000)}, together);
         return;
       }
     }
-    if (const FindResult hunt = Find(s, kFoxHunt)) {
+    if (const FindResult hunt = s.Search(kSearchFoxHunt)) {
       Play(s, {Step("已经点击接受任务：猎狐")}, hunt);
       acted = true;
     }
@@ -97,11 +94,11 @@ void FoxHuntReport(const Slot& s) {
     if (MarkerSeen(s, kMarker, "即将退出猎狐任务1", 5000)) return;
     if (s.StopRequested()) return;
     bool acted = false;
-    if (const FindResult hunt = Find(s, kFoxHunt)) {
+    if (const FindResult hunt = s.Search(kSearchFoxHuntReport)) {
       Play(s, {Step("已经完成任务：猎狐")}, hunt);
       acted = true;
     }
-    if (const FindResult teaching = Find(s, kFoxHuntTeaching)) {
+    if (const FindResult teaching = s.Search(kSearchFoxHuntTeaching)) {
       Play(s, {Step(kMarker)}, teaching);
       return;
     }
@@ -115,13 +112,13 @@ void CompanionQuest(const Slot& s) {
   for (;;) {
     if (MarkerSeen(s, kMarker, "即将退出徒儿一定努力练功决不懈怠任务", 5000)) return;
     if (s.StopRequested()) return;
-    const FindResult companion = Find(s, kFoxHuntCompanion);
+    const FindResult companion = s.Search(kSearchCompanion);
     if (!companion) {
       s.PollPause();
       continue;
     }
     Play(s, {Step("已经任务：同伴"), Scroll}, companion);
-    if (const FindResult hard = Find(s, kWorkHard)) {
+    if (const FindResult hard = s.Search(kSearchWorkHard)) {
       Play(s, {Step(kMarker), Scroll}, hard);
       return;
     }
@@ -136,12 +133,12 @@ bool StaffReport(const Slot& s) {
     if (MarkerSeen(s, kPraised, "即将退出吕飞烟任务逻辑", 3000)) return true;
     if (s.StopRequested()) return false;
     bool acted = false;
-    if (const FindResult companion = Find(s, kFoxHuntCompanion)) {
+    if (const FindResult companion = s.Search(kSearchReportCompanion)) {
       Play(s, {Step("已经任务：同伴"), Scroll}, companion);
       acted = true;
     }
     s.Status("进入凤凰城棍子2逻辑");
-    if (const FindResult staff = Find(s, kLeaveStaff)) {
+    if (const FindResult staff = s.Search(kSearchReportStaff)) {
       PlayStaffAndAnswer(s, staff, kPraised);
       s.Pause(1000);
       return true;
@@ -167,20 +164,20 @@ bool ReportToQuestGiver(const Slot& s) {
 
 // Step 14: the poacher and leopard quests, from the start on any miss.
 Pass PoacherAndLeopard(const Slot& s) {
-  const FindResult poacher = Find(s, kPoacher);
+  const FindResult poacher = s.Search(kSearchPoacher);
   if (!poacher) return Pass::Idle;
   Play(s, {Step("已经任务：偷猎"), Scroll}, poacher);
-  const FindResult agree = Find(s, kPoacherAgree);
+  const FindResult agree = s.Search(kSearchPoacherAgree);
   if (!agree) return Pass::Again;
   Play(s, {Step("已经任务：正有此意"), Scroll, Tracker, P(1000)}, agree);
-  const FindResult fly = Find(s, kRouteDragonfly);
+  const FindResult fly = s.Search(kSearchPoacherDragonfly);
   if (!fly) return Pass::Again;
   Play(s, {Fly("已经点击蜻蜓第5次打豹子"), P(21000), Tracker, P(1000)}, fly);
   if (FlyIfShown(s, "已经点击蜻蜓第6次交豹子任务")) s.Pause(21000);
-  const FindResult hand_in = Find(s, kPoacher);
+  const FindResult hand_in = s.Search(kSearchPoacherHandIn);
   if (!hand_in) return Pass::Again;
   Play(s, {Step("已经完成任务：偷猎"), P(1000), R(500, 800)}, hand_in);
-  const FindResult praise = Find(s, kPoacherPraise);
+  const FindResult praise = s.Search(kSearchPoacherPraise);
   if (!praise) return Pass::Again;
   Play(s, {Step("已经点击偷猎过奖了"), P(1000), R(500, 800)}, praise);
   return Pass::Done;
@@ -188,13 +185,13 @@ Pass PoacherAndLeopard(const Slot& s) {
 
 // Step 16: the event icon, then its "一键202" button.
 Pass OneKey202(const Slot& s) {
-  const FindResult icon = Find(s, kEventIconRegion, kOpeningEventIcon);
+  const FindResult icon = s.Search(kSearchEventIcon);
   if (!icon) return Pass::Idle;
   Play(s,
        {R(100, 200), SayXY("新x=", "新y="), P(1000), Move, R(500, 800), Click, P(1000), R(500, 800),
         Say("已经点击开服狂欢"), R(500, 800)},
        icon);
-  const FindResult button = Find(s, kEventButtonRegion, kOneKey202);
+  const FindResult button = s.Search(kSearchOneKey202);
   if (!button) return Pass::Again;
   Play(s, {Step("已经点击一键202"), R(500, 800)}, button);
   return Pass::Done;

@@ -1,5 +1,10 @@
 #include "tasks/questline/quest_lists.h"
 
+#include <iterator>
+#include <vector>
+
+#include "tasks/questline/quest_searches.h"
+
 namespace orvane {
 
 using namespace quest;
@@ -67,6 +72,30 @@ std::span<const CatalogList> QuestlineLists() {
       {"questline", "kOneKey202", kOneKey202, false},
   };
   return lists;
+}
+
+std::span<const SearchSpec> QuestlineSearches() {
+  static constexpr SearchSpec named[] = {
+      kSearchFinishQuestButtons, kSearchAcceptQuestButton, kSearchSetOffLine,     kSearchUnlockAfterSetOff,
+      kSearchUnlockLine,         kSearchStaffWord,         kSearchStaffConfirm,   kSearchGoNowLine,
+      kSearchCollectorFinish,    kSearchExperiencePill,    kSearchPillEffect,     kSearchGoldIngot,
+      kSearchDragonPower,        kSearchOutfitMale,        kSearchOutfitMaleWear, kSearchOutfitFemale,
+      kSearchOutfitFemaleWear,   kSearchPaintingItem,      kSearchShopItem,       kSearchShopDragonfly,
+      kSearchBagDragonfly,       kSearchPendantQuestion,   kSearchMonkeyBox,      kSearchBoxRoyal,
+      kSearchBoxFarewell,        kSearchRouteDragonflyShown, kSearchLeaveVillage, kSearchLeaveStaff,
+      kSearchLearnArt,           kSearchHardTraining,      kSearchLearntArt,      kSearchMrWen,
+      kSearchGoTogether,         kSearchFoxHunt,           kSearchFoxHuntReport,  kSearchFoxHuntTeaching,
+      kSearchCompanion,          kSearchWorkHard,          kSearchReportCompanion, kSearchReportStaff,
+      kSearchPoacher,            kSearchPoacherAgree,      kSearchPoacherDragonfly, kSearchPoacherHandIn,
+      kSearchPoacherPraise,      kSearchEventIcon,         kSearchOneKey202,
+  };
+  static const std::vector<SearchSpec> searches = [] {
+    std::vector<SearchSpec> all(std::begin(named), std::end(named));
+    for (const SearchSpec& row : ExamChainSearches()) all.push_back(row);
+    for (const SearchSpec& row : StarterVillageSearches()) all.push_back(row);
+    return all;
+  }();
+  return searches;
 }
 
 }  // namespace orvane

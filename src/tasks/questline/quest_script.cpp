@@ -83,11 +83,4 @@ class Player {
 
 void Play(const Slot& s, std::span<const Item> items, const Target& at) { Player(s, at).Run(items); }
 
-FindResult Find(const Slot& s, const char* list) { return Find(s, kQuestRegion, list); }
-
-FindResult Find(const Slot& s, Region r, const char* list) {
-  // Named for the stuck-search line; the quest line's searches are not yet listed for the catalog.
-  return s.Search(SearchSpec{"quest line", r.x1, r.y1, r.x2, r.y2, list, kQuestDelta, kQuestSimilarity, 0});
-}
-
 }  // namespace orvane::quest

@@ -1,7 +1,7 @@
 // The quest scripts' notation: a step sequence is a list of items played left to right on one slot,
 // at a target taken from a search hit.
 //
-//   if (FindResult hit = Find(s, kSetOffLine))
+//   if (FindResult hit = s.Search(kSearchSetOffLine))
 //     Play(s, {R(100, 200), Move, R(500, 800), Click, Say("已经点击踏上征途")}, hit);
 //
 // Items: R(a, b) a random pause from a to b ms; P(n) a pause of n ms; Move, Click, RClick, DClick at
@@ -17,17 +17,9 @@
 #include <string>
 
 #include "automation/slot.h"
+#include "tasks/questline/quest_searches.h"
 
 namespace orvane::quest {
-
-// Search defaults of the quest scripts.
-struct Region {
-  int x1, y1, x2, y2;
-};
-inline constexpr Region kQuestRegion{100, 100, 1195, 679};
-inline constexpr Region kBagRegion{204, 60, 1195, 679};
-inline constexpr const char* kQuestDelta = "505050";
-inline constexpr double kQuestSimilarity = 0.9;
 
 // The quest box (任务框) at the right edge of the game window.
 inline constexpr int kTrackerX = 1034, kTrackerY = 269;
@@ -106,11 +98,6 @@ inline void Play(const Slot& s, std::initializer_list<Item> items, const FindRes
                  bool* flag = nullptr) {
   Play(s, std::span<const Item>(items.begin(), items.size()), Target{hit, flag});
 }
-
-// The template search with the quest defaults ("505050", 0.9, direction 0), over the quest region
-// or the one given.
-FindResult Find(const Slot& s, const char* list);
-FindResult Find(const Slot& s, Region region, const char* list);
 
 // How one pass of a repeating loop ended.
 enum class Pass {

@@ -12,14 +12,6 @@ using namespace quest;
 
 namespace {
 
-// Where the quest finish and accept buttons show, in the quest dialogue corner.
-constexpr Region kAcceptCorner{808, 518, 1058, 611};
-constexpr Region kDialogueRegion{396, 289, 928, 610};
-constexpr Region kClassRegion{199, 200, 786, 596};
-constexpr Region kClassConfirmRegion{316, 478, 582, 585};
-constexpr Region kGoNowRegion{865, 552, 1064, 620};
-constexpr Region kEffectIconRegion{0, 0, 185, 101};
-
 // 100–200 · Move · Click · 5000 · Confirm: one quest button clicked by the accept thread.
 constexpr Item kQuestButton[] = {R(100, 200), Move, Click, P(5000), Confirm};
 
@@ -40,8 +32,8 @@ void QuestAcceptThread(const Slot& s) {
   for (;;) {
     if (s.StopRequested()) return;
     bool seen = false;
-    for (const char* button : {kFinishQuestButtons, kAcceptQuestButton}) {
-      const FindResult hit = Find(s, kAcceptCorner, button);
+    for (const SearchSpec* button : {&kSearchFinishQuestButtons, &kSearchAcceptQuestButton}) {
+      const FindResult hit = s.Search(*button);
       if (!hit) continue;
       seen = true;
       Play(s, kQuestButton, {hit});
@@ -56,19 +48,19 @@ namespace quest {
 
 void FirstDialogues(const Slot& s) {
   if (s.StopRequested() || s.SkipRequested()) return;
-  if (const FindResult set_off = Find(s, kDialogueRegion, kSetOffLine)) {
+  if (const FindResult set_off = s.Search(kSearchSetOffLine)) {
     Play(s,
          {R(100, 200), R(500, 800), Move, R(500, 800), R(500, 800), Click, R(500, 800), Click,
           Say("已经点击踏上征途"), R(500, 800), P(1100)},
          set_off);
-    if (const FindResult unlock = Find(s, kDialogueRegion, kUnlockLine)) {
+    if (const FindResult unlock = s.Search(kSearchUnlockAfterSetOff)) {
       Play(s,
            {R(500, 800), Move, R(200, 400), Click, R(200, 400), Click, Close, P(500), Confirm,
             Say("已经点击能力解封")},
            unlock);
     }
   }
-  if (const FindResult unlock = Find(s, kDialogueRegion, kUnlockLine)) {
+  if (const FindResult unlock = s.Search(kSearchUnlockLine)) {
     Play(s,
          {R(500, 800), R(500, 800), Move, R(500, 800), R(500, 800), Click, P(1500), Close, P(1500),
           Confirm, Say("已经点击能力解封")},
@@ -84,9 +76,9 @@ void FirstDialogues(const Slot& s) {
 void StaffClassChoice(const Slot& s) {
   while (!s.StopRequested() && !s.SkipRequested()) {
     Play(s, {R(100, 200), P(1000), Tracker});
-    if (const FindResult word = Find(s, kClassRegion, kStaffWord)) {
+    if (const FindResult word = s.Search(kSearchStaffWord)) {
       Play(s, {R(100, 200), Move, R(100, 200), Click, P(500)}, word);
-      if (const FindResult ok = Find(s, kClassConfirmRegion, kStaffConfirm)) {
+      if (const FindResult ok = s.Search(kSearchStaffConfirm)) {
         Play(s,
              {Aim(20, 10), R(100, 200), Move, R(300, 800), SayX("确定x"), P(500), SayY("确定y"),
               P(500), Click, R(300, 800), Click, R(300, 800), Say("已经选择棍子职业")},
@@ -106,11 +98,11 @@ void StaffClassChoice(const Slot& s) {
 void CollectorQuest(const Slot& s) {
   for (int pass = 1; !s.StopRequested(); ++pass) {
     s.Pause(100, 200);
-    if (const FindResult go = Find(s, kGoNowRegion, kGoNowLine)) {
+    if (const FindResult go = s.Search(kSearchGoNowLine)) {
       if (s.StopRequested()) break;
       Play(s, {R(100, 200), Move, R(100, 200), R(100, 200), Click, P(5000)}, go);
       Play(s, kQuestBoxTwice);
-      const FindResult done = Find(s, kClassConfirmRegion, kFinishQuestButtons);
+      const FindResult done = s.Search(kSearchCollectorFinish);
       if (s.StopRequested()) break;
       if (done) {
         Play(s,
@@ -131,12 +123,12 @@ void CollectorQuest(const Slot& s) {
 void ExperiencePill(const Slot& s) {
   for (int pass = 1; !s.StopRequested(); ++pass) {
     Play(s, {Bag});
-    if (const FindResult pill = Find(s, kBagRegion, kExperiencePill)) {
+    if (const FindResult pill = s.Search(kSearchExperiencePill)) {
       Play(s,
            {R(100, 200), Move, R(100, 200), SayX("经验丹x"), P(500), SayY("经验丹y"), P(500),
             RClick, P(3000), Confirm, R(100, 200), R(100, 200)},
            pill);
-      if (Find(s, kEffectIconRegion, kPillEffect)) {
+      if (s.Search(kSearchPillEffect)) {
         Play(s, {Say("已经检查状态，存在经验丹"), R(100, 200), Close, R(100, 200)});
         break;
       }

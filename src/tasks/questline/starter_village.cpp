@@ -13,12 +13,12 @@ namespace orvane::quest {
 namespace {
 
 struct FollowUp {
-  const char* file;
+  SearchSpec search;
   std::vector<Item> steps;
 };
 
 struct Check {
-  const char* file;
+  SearchSpec search;
   std::vector<Item> on_hit;
   std::vector<FollowUp> follow_ups;  // searched in order after the first hit; a miss ends the check
 };
@@ -31,43 +31,43 @@ const std::vector<Item> kTellMe = {R(100, 200), Move, R(500, 800), R(500, 800), 
 
 // The checks of one pass, in order.
 const Check kChecks[] = {
-    {kPainterQuest,
+    {QuestSearch("starter village: painter quest", kPainterQuest),
      {Say("找到完成任务画师"), R(100, 200), Move, R(500, 800), Click, R(500, 800), P(3000), R(100, 200),
       Say("已经点击完成任务：画师"), R(100, 200), R(100, 200), R(200, 800), R(500, 800), Flag,
       R(500, 800)},
      {}},
-    {kPainterDrawing,
+    {QuestSearch("starter village: painter drawing", kPainterDrawing),
      {Say("找到画图"), R(100, 200), R(100, 200), Move, R(500, 800), Click, P(3000), R(100, 200),
       Say("已经点击图有没有帮我画啊"), R(100, 200), R(100, 200)},
-     {{kPainterWhichWord, kWhichWord}}},
-    {kHeavenlyBook,
+     {{QuestSearch("starter village: painter drawing, which word", kPainterWhichWord), kWhichWord}}},
+    {QuestSearch("starter village: heavenly book", kHeavenlyBook),
      {R(100, 200), R(500, 800), Move, R(500, 800), R(500, 800), Click, P(3000), R(100, 200),
       Say("已经点击天书1"), R(100, 200), R(100, 200)},
-     {{kPainterWhichWord, kWhichWord}}},
-    {kHeavenlyBook, {Std("已经点击天书2")}, {}},
-    {kBookPendant, {Std("已经点击玉佩")}, {}},
-    {kBookReading,
+     {{QuestSearch("starter village: heavenly book, which word", kPainterWhichWord), kWhichWord}}},
+    {QuestSearch("starter village: heavenly book again", kHeavenlyBook), {Std("已经点击天书2")}, {}},
+    {QuestSearch("starter village: book pendant", kBookPendant), {Std("已经点击玉佩")}, {}},
+    {QuestSearch("starter village: learn to read", kBookReading),
      {R(100, 200), Move, R(500, 800), R(500, 800), Click, P(1000), R(100, 200),
       Say("已经点击我要学习识字，自己读懂他"), R(100, 200)},
-     {{kBookOnMyWay,
+     {{QuestSearch("starter village: learn to read, on my way", kBookOnMyWay),
        {R(100, 200), Move, R(500, 800), R(500, 800), Click, P(1000), R(100, 200), Say("已经点击我这便去"),
         R(100, 200), P(5000), R(500, 800), Flag, R(500, 800)}}}},
-    {kBookReading, {Aim(10, 2), Std("已经点识字")}, {}},
-    {kReadingMaster, {Std("已经点击识字师傅")}, {}},
-    {kReadingDone, {Std("已经点击完成任务：识字")}, {}},
-    {kBookOnMyWay, {Std("已经点击求教我这便去"), Close, R(500, 800)}, {}},
-    {kPendantTellMe, kTellMe, {}},
-    {kBookPendant,
+    {QuestSearch("starter village: reading", kBookReading), {Aim(10, 2), Std("已经点识字")}, {}},
+    {QuestSearch("starter village: reading master", kReadingMaster), {Std("已经点击识字师傅")}, {}},
+    {QuestSearch("starter village: reading done", kReadingDone), {Std("已经点击完成任务：识字")}, {}},
+    {QuestSearch("starter village: ask, on my way", kBookOnMyWay), {Std("已经点击求教我这便去"), Close, R(500, 800)}, {}},
+    {QuestSearch("starter village: pendant, tell me", kPendantTellMe), kTellMe, {}},
+    {QuestSearch("starter village: pendant", kBookPendant),
      {R(100, 200), Move, R(500, 800), R(500, 800), Click, P(3000), R(100, 200), Say("已经点击玉佩"),
       R(100, 200)},
-     {{kPendantTellMe,
+     {{QuestSearch("starter village: pendant, then tell me", kPendantTellMe),
        {R(100, 200), Move, R(500, 800), R(500, 800), Click, P(3000), R(100, 200),
         Say("已经玉佩告诉我意思"), R(100, 200)}},
-      {kPendantDoubt,
+      {QuestSearch("starter village: pendant, then doubt", kPendantDoubt),
        {R(100, 200), Move, R(500, 800), R(500, 800), Click, P(3000), R(100, 200),
         Say("已经点击玉佩告疑难"), R(100, 200), R(500, 800), Flag, R(500, 800)}}}},
-    {kPendantTellMe, kTellMe, {}},
-    {kPendantDoubt,
+    {QuestSearch("starter village: pendant, tell me again", kPendantTellMe), kTellMe, {}},
+    {QuestSearch("starter village: pendant doubt", kPendantDoubt),
      {R(100, 200), Move, R(500, 800), Click, P(3000), R(100, 200), Say("已经点击玉佩告疑难"),
       R(500, 800), Flag, R(500, 800), R(100, 200)},
      {}},
@@ -76,17 +76,29 @@ const Check kChecks[] = {
 constexpr const char* kLastDialogue = "已经点击玉佩告疑难";
 
 void RunCheck(const Slot& s, const Check& check, bool* flag) {
-  const FindResult hit = Find(s, check.file);
+  const FindResult hit = s.Search(check.search);
   if (!hit) return;
   Play(s, check.on_hit, {hit, flag});
   for (const FollowUp& next : check.follow_ups) {
-    const FindResult follow = Find(s, next.file);
+    const FindResult follow = s.Search(next.search);
     if (!follow) return;
     Play(s, next.steps, {follow, flag});
   }
 }
 
 }  // namespace
+
+std::span<const SearchSpec> StarterVillageSearches() {
+  static const std::vector<SearchSpec> searches = [] {
+    std::vector<SearchSpec> all;
+    for (const Check& check : kChecks) {
+      all.push_back(check.search);
+      for (const FollowUp& next : check.follow_ups) all.push_back(next.search);
+    }
+    return all;
+  }();
+  return searches;
+}
 
 bool StarterVillageLoop(const Slot& s) {
   // No bound on the passes: the operator ends a stuck loop with stop or skip, and the pass status
