@@ -11,7 +11,7 @@
 
 #include "automation/instance.h"
 #include "automation/primitives.h"
-#include "automation/search_spec.h"
+#include "automation/named_search.h"
 #include "frame/runtime.h"
 
 namespace orvane {

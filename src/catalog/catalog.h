@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "automation/catalog_list.h"
-#include "automation/search_spec.h"
+#include "automation/named_search.h"
 
 namespace orvane {
 
@@ -25,7 +25,7 @@ struct CatalogSearch {
   std::string family;
   SearchSpec search;
 };
-// Every search the families name (src/automation/search_spec.h). Families whose routines still
+// Every search the families name (src/automation/named_search.h). Families whose routines still
 // write their searches inline have none here yet.
 std::vector<CatalogSearch> CatalogSearches();
 // The searches whose list holds the template `path` (as CatalogName::path, letter case ignored).

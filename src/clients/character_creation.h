@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "automation/search_spec.h"
+#include "automation/named_search.h"
 #include "automation/slot.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "automation/catalog_list.h"
-#include "automation/search_spec.h"
+#include "automation/named_search.h"
 
 namespace orvane {
 

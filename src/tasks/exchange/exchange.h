@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "automation/catalog_list.h"
-#include "automation/search_spec.h"
+#include "automation/named_search.h"
 #include "automation/game_steps.h"
 #include "automation/slot.h"
 

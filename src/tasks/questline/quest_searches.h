@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "automation/search_spec.h"
+#include "automation/named_search.h"
 #include "tasks/questline/quest_lists.h"
 
 namespace orvane::quest {

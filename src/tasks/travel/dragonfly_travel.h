@@ -6,7 +6,7 @@
 #include <span>
 
 #include "automation/catalog_list.h"
-#include "automation/search_spec.h"
+#include "automation/named_search.h"
 #include "automation/slot.h"
 
 namespace orvane {
