@@ -150,6 +150,19 @@ void ActivateTaskbarButtons(Runtime& rt, const DesktopPlaces& p) {
 
 namespace {
 
+// A client started through its launcher takes a moment to come up after the launcher's last click;
+// on a loaded machine (or with a fast time scale) it may not be running yet when the clients are
+// listed, and its row would stay unbound. Waits, at most 10 s of real time, until as many game
+// clients run as there are rows.
+void AwaitStartedClients(Runtime& rt, int rows) {
+  const double scale = rt.clock.Scale();
+  const uint64_t deadline = rt.clock.TickCount() + uint64_t(std::llround(10'000 / scale));
+  std::vector<ProcessId> running;
+  while (ListProcessesByName(kGameImageName, running) < rows && rt.clock.TickCount() < deadline) {
+    PreciseDelay(rt.clock, std::max<int64_t>(1, std::llround(100 / scale)));
+  }
+}
+
 void RunLogin(Runtime& rt, const LoginSetup& setup) {
   Tables& t = rt.tables;
   // A stop left behind by an earlier 全部停止 would end this login at once; one pressed while this
@@ -178,6 +191,7 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
     LaunchClient(rt, i, setup.places);
   }
   PreciseDelay(rt.clock, 200);
+  if (missing > 0) AwaitStartedClients(rt, rows);
   ActivateTaskbarButtons(rt, setup.places);
 
   ListProcessesByName(kGameImageName, t.SlotProcessIds);
