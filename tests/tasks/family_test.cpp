@@ -203,7 +203,9 @@ TEST_F(Family, BrotherhoodItemsRunTheirRoutinesAndWriteTheirClosingStatus) {
     std::erase_if(outline, [](const std::string& step) {
       return step == "icon+" || step == "click 650,12";
     });
-    if (c.outline) EXPECT_EQ(outline, *c.outline) << c.item;
+    if (c.outline) {
+      EXPECT_EQ(outline, *c.outline) << c.item;
+    }
     EXPECT_EQ(Status(slot), c.status) << c.item;
   }
 }

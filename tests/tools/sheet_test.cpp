@@ -42,7 +42,9 @@ TEST(TemplateSheet, ListsEveryPictureWithTheRegionOfEachSearchThatUsesIt) {
   for (const CatalogName& n : names) {
     if (n.word) continue;
     EXPECT_FALSE(Row(sheet, n.path).empty()) << n.path;
-    if (n.family == "questline") EXPECT_EQ(Row(sheet, n.path).find("no recorded search uses it"), std::string::npos) << n.path;
+    if (n.family == "questline") {
+      EXPECT_EQ(Row(sheet, n.path).find("no recorded search uses it"), std::string::npos) << n.path;
+    }
   }
 
   // The regions are the routines' own: the carpet is searched by the position check and by the walk
