@@ -215,4 +215,24 @@ Rect Changed(const Artwork& art, const std::vector<Shown>& before, const std::ve
   return changed;
 }
 
+std::string Utf8(uint32_t cp) {
+  std::string out;
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xc0 | cp >> 6);
+    out += char(0x80 | (cp & 0x3f));
+  } else if (cp < 0x10000) {
+    out += char(0xe0 | cp >> 12);
+    out += char(0x80 | (cp >> 6 & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  } else {
+    out += char(0xf0 | cp >> 18);
+    out += char(0x80 | (cp >> 12 & 0x3f));
+    out += char(0x80 | (cp >> 6 & 0x3f));
+    out += char(0x80 | (cp & 0x3f));
+  }
+  return out;
+}
+
 }  // namespace orvane::sim

@@ -34,4 +34,7 @@ class Artwork {
 // The union of the bounds of what differs between two screens' contents.
 Rect Changed(const Artwork& art, const std::vector<Shown>& before, const std::vector<Shown>& after);
 
+// A typed character as UTF-8, for both builds' windows.
+std::string Utf8(uint32_t code_point);
+
 }  // namespace orvane::sim

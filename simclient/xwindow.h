@@ -33,7 +33,6 @@ void PaintArea(Display* display, Window window, GC gc, const Rect& area, const P
 
 // The character a keysym types (Latin-1 and Unicode keysyms); 0 for keys that type none.
 uint32_t TypedCodePoint(unsigned long keysym);
-std::string Utf8(uint32_t code_point);
 
 // Whether `event` is the window manager asking `window` to close.
 bool IsCloseRequest(Display* display, const XEvent& event);

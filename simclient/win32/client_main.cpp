@@ -128,7 +128,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       if (skip || w < 0x20 || w == 0x7f) return 0;
       uint32_t cp = uint32_t(w);
       if (cp >= 0xd800 && cp <= 0xdfff) return 0;  // a surrogate half: not typed by our input
-      client.session->Type(Utf8(cp));
+      client.session->Type(orvane::sim::Utf8(cp));
       Refresh(window);
       return 0;
     }

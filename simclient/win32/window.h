@@ -15,7 +15,6 @@ namespace orvane::sim::win32 {
 
 std::string Utf8(const std::wstring& text);
 std::wstring Wide(const std::string& utf8);
-std::string Utf8(uint32_t code_point);
 
 // The command line as UTF-8 arguments, the program first.
 std::vector<std::string> Arguments();
