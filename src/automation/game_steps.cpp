@@ -120,7 +120,7 @@ void SettleStep(const Slot& s) {
     s.Pause(100, 300);
   }
   for (int presses = 0;; ++presses) {
-    if (!s.TextSearch(547, 260, 733, 360, kCharacterSelectWord, kCharacterSelectColour, 0.9)) return;
+    if (!s.TextSearch(kSearchCharacterSelect)) return;
     if (s.StopRequested()) return;
     if (presses == kSettleEscBound) {
       s.Status(kSettleFailedText);
@@ -151,6 +151,11 @@ std::span<const SearchSpec> CommonSearches() {
       kSearchConfirm, kSearchMapIndicator, kSearchClose, kSearchCloseListWithMap, kSearchDragonflyPanel,
       kSearchDragonflyItem, kSearchDragonflyConfirm, kSearchRevive, kSearchDailyIcon,
   };
+  return searches;
+}
+
+std::span<const TextSearchSpec> CommonTextSearches() {
+  static constexpr TextSearchSpec searches[] = {kSearchCharacterSelect};
   return searches;
 }
 

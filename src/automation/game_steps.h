@@ -56,6 +56,8 @@ inline constexpr SearchSpec kSearchDragonflyItem{"open dragonfly travel: kDragon
     78, 660, 1166, 798, kDragonflyItemList, "000000", 0.9};
 inline constexpr SearchSpec kSearchDragonflyConfirm{"confirm dragonfly travel: kDragonflyConfirmList",
     108, 101, 1206, 681, kDragonflyConfirmList, "000000", 0.9};
+inline constexpr TextSearchSpec kSearchCharacterSelect{"settle: kCharacterSelectWord",
+    547, 260, 733, 360, kCharacterSelectWord, kCharacterSelectColour, 0.9};
 inline constexpr SearchSpec kSearchRevive{"click revive: kReviveList",
     103, 118, 1143, 658, kReviveList, "000000", 0.9};
 inline constexpr SearchSpec kSearchDailyIcon{"open daily activities: kDailyIconList",
@@ -63,6 +65,7 @@ inline constexpr SearchSpec kSearchDailyIcon{"open daily activities: kDailyIconL
 
 std::span<const CatalogList> CommonLists();
 std::span<const SearchSpec> CommonSearches();
+std::span<const TextSearchSpec> CommonTextSearches();
 
 // Clicks every confirmation button until none is left (or stop is requested).
 void ConfirmDialogs(const Slot& s);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/timing.h"
 
@@ -17,56 +18,83 @@ AutomationRef Slot::dm() const {
 
 namespace {
 
-uint64_t SearchKey(int x1, int y1, int x2, int y2, const std::string& list, const std::string& delta,
-                   double similarity, int direction) {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over every field
-  auto mix = [&h](const void* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
-  };
-  const int numbers[] = {x1, y1, x2, y2, direction};
-  mix(numbers, sizeof numbers);
-  mix(&similarity, sizeof similarity);
-  mix(list.data(), list.size());
-  mix("|", 1);
-  mix(delta.data(), delta.size());
-  return h;
+// FNV-1a over every field of a search, so each search (and nothing else) has its own streak.
+class SearchKey {
+ public:
+  SearchKey& Add(const void* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) h_ = (h_ ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    return *this;
+  }
+  template <class T>
+  SearchKey& Add(const T& value) { return Add(&value, sizeof value); }
+  SearchKey& Add(const char* text) { return Add(text, std::strlen(text)).Add("|", 1); }
+  uint64_t value() const { return h_; }
+
+ private:
+  uint64_t h_ = 1469598103934665603ull;
+};
+
+// Counts the search's result; true on the miss that makes its streak stuck_search_misses long.
+bool StuckNow(Runtime& rt, int slot, uint64_t key, bool found) {
+  const int limit = rt.stuck_search_misses;
+  if (limit <= 0) return false;
+  if (found) {
+    rt.search_streaks.Hit(slot, key);
+    return false;
+  }
+  return rt.search_streaks.Miss(slot, key, limit);
+}
+
+std::string Who(int slot) { return slot == 0 ? std::string("desktop") : fmt::format("slot {}", slot); }
+
+// The highest fraction of the component's best places ("unknown" when it cannot tell).
+std::string BestFraction(const std::string& best_places) {
+  double best = -1;
+  for (const BestPlace& place : ParseBestPlaces(best_places)) best = std::max(best, place.fraction);
+  return best < 0 ? std::string("unknown") : fmt::format("{:.4f}", best);
 }
 
 }  // namespace
 
-FindResult Slot::Search(int x1, int y1, int x2, int y2, const std::string& list,
-                        const std::string& delta, double similarity, int direction) const {
-  return SearchFor(nullptr, x1, y1, x2, y2, list, delta, similarity, direction);
-}
-
-FindResult Slot::Search(const SearchSpec& s) const {
-  return SearchFor(s.step, s.x1, s.y1, s.x2, s.y2, s.list, s.delta, s.similarity, s.direction);
-}
-
-FindResult Slot::SearchFor(const char* step, int x1, int y1, int x2, int y2, const std::string& list,
-                           const std::string& delta, double similarity, int direction) const {
-  const AutomationRef instance = dm();
-  FindResult result = ParseFindResult(instance->FindPicE(x1, y1, x2, y2, list, delta, similarity, direction));
-  const int limit = rt_.stuck_search_misses;
-  if (limit <= 0) return result;
-  const uint64_t key = SearchKey(x1, y1, x2, y2, list, delta, similarity, direction);
-  if (result.found) {
-    rt_.search_streaks.Hit(slot_, key);
-  } else if (rt_.search_streaks.Miss(slot_, key, limit)) {
-    double best = -1;
-    for (const BestPlace& place : ParseBestPlaces(instance->FindPicBest(x1, y1, x2, y2, list, delta)))
-      best = std::max(best, place.fraction);
-    spdlog::warn("slot {}: search stuck, {} misses in a row: routine \"{}\", list \"{}\", region {},{},{},{}, "
+FindResult TrackedSearch(Runtime& rt, int slot, AutomationInstance& instance, const SearchSpec& s) {
+  const FindResult result =
+      ParseFindResult(instance.FindPicE(s.x1, s.y1, s.x2, s.y2, s.list, s.delta, s.similarity, s.direction));
+  const uint64_t key =
+      SearchKey().Add(s.x1).Add(s.y1).Add(s.x2).Add(s.y2).Add(s.direction).Add(s.similarity).Add(s.list).Add(s.delta).value();
+  if (StuckNow(rt, slot, key, result.found)) {
+    spdlog::warn("{}: search stuck, {} misses in a row: routine \"{}\", list \"{}\", region {},{},{},{}, "
                  "delta {}, similarity {}, best fraction {}",
-                 slot_, limit, step ? step : "?", list, x1, y1, x2, y2, delta, similarity,
-                 best < 0 ? std::string("unknown") : fmt::format("{:.4f}", best));
+                 Who(slot), rt.stuck_search_misses, s.step ? s.step : "?", s.list, s.x1, s.y1, s.x2, s.y2,
+                 s.delta, s.similarity, BestFraction(instance.FindPicBest(s.x1, s.y1, s.x2, s.y2, s.list, s.delta)));
   }
   return result;
 }
 
-FindResult Slot::TextSearch(int x1, int y1, int x2, int y2, const std::string& words,
-                            const std::string& colours, double similarity) const {
-  return ParseFindResult(dm()->FindStrE(x1, y1, x2, y2, words, colours, similarity));
+FindResult TrackedTextSearch(Runtime& rt, int slot, AutomationInstance& instance, const TextSearchSpec& s) {
+  const FindResult result =
+      ParseFindResult(instance.FindStrE(s.x1, s.y1, s.x2, s.y2, s.words, s.colours, s.similarity));
+  const uint64_t key = SearchKey()
+                           .Add("words")
+                           .Add(s.x1).Add(s.y1).Add(s.x2).Add(s.y2).Add(s.similarity).Add(s.words).Add(s.colours)
+                           .value();
+  if (StuckNow(rt, slot, key, result.found)) {
+    spdlog::warn("{}: search stuck, {} misses in a row: routine \"{}\", words \"{}\", colours \"{}\", "
+                 "region {},{},{},{}, similarity {}, best fraction {}",
+                 Who(slot), rt.stuck_search_misses, s.step ? s.step : "?", s.words, s.colours, s.x1, s.y1, s.x2,
+                 s.y2, s.similarity, BestFraction(""));
+  }
+  return result;
+}
+
+FindResult Slot::Search(int x1, int y1, int x2, int y2, const std::string& list,
+                        const std::string& delta, double similarity, int direction) const {
+  return TrackedSearch(rt_, slot_, *dm(), {nullptr, x1, y1, x2, y2, list.c_str(), delta.c_str(), similarity, direction});
+}
+
+FindResult Slot::Search(const SearchSpec& search) const { return TrackedSearch(rt_, slot_, *dm(), search); }
+
+FindResult Slot::TextSearch(const TextSearchSpec& search) const {
+  return TrackedTextSearch(rt_, slot_, *dm(), search);
 }
 
 void Slot::MoveTo(int x, int y) const { dm()->MoveTo(x, y); }

@@ -33,8 +33,8 @@ class Slot {
   FindResult Search(int x1, int y1, int x2, int y2, const std::string& list,
                     const std::string& delta, double similarity, int direction = 0) const;
   FindResult Search(const SearchSpec& search) const;
-  FindResult TextSearch(int x1, int y1, int x2, int y2, const std::string& words,
-                        const std::string& colours, double similarity) const;
+  // A dictionary-word search, counted for the stuck-search line like a template search.
+  FindResult TextSearch(const TextSearchSpec& search) const;
 
   void Click(int x, int y) const { ClickAt(rt_, slot_, x, y); }
   void RightClick(int x, int y) const { RightClickAt(rt_, slot_, x, y); }
@@ -71,10 +71,13 @@ class Slot {
   InputHold HoldInput() const;
 
  private:
-  FindResult SearchFor(const char* step, int x1, int y1, int x2, int y2, const std::string& list,
-                       const std::string& delta, double similarity, int direction) const;
   Runtime& rt_;
   const int slot_;
 };
+
+// A search on `instance` made for `slot`, counted for the stuck-search line (above); slot 0 is the
+// desktop (the login's searches on the whole screen).
+FindResult TrackedSearch(Runtime& rt, int slot, AutomationInstance& instance, const SearchSpec& search);
+FindResult TrackedTextSearch(Runtime& rt, int slot, AutomationInstance& instance, const TextSearchSpec& search);
 
 }  // namespace orvane

@@ -34,7 +34,7 @@ std::vector<CatalogList> CatalogLists() {
   return lists;
 }
 
-std::vector<CatalogSearch> CatalogSearches() {
+std::vector<CatalogSearch> CatalogSearches(const DesktopPlaces& places) {
   std::vector<CatalogSearch> searches;
   const std::pair<const char*, std::span<const SearchSpec>> families[] = {
       {"common", CommonSearches()},     {"login", LoginSearches()},     {"territory", TerritorySearches()}, {"travel", TravelSearches()},
@@ -44,33 +44,60 @@ std::vector<CatalogSearch> CatalogSearches() {
   };
   for (const auto& [family, list] : families)
     for (const SearchSpec& search : list) searches.push_back({family, search});
+  for (const SearchSpec& search : LoginDesktopSearches(places)) searches.push_back({"login", search});
+  return searches;
+}
+
+std::vector<CatalogTextSearch> CatalogTextSearches() {
+  std::vector<CatalogTextSearch> searches;
+  const std::pair<const char*, std::span<const TextSearchSpec>> families[] = {
+      {"common", CommonTextSearches()},
+      {"group", GroupTextSearches()},
+      {"exchange", ExchangeTextSearches()},
+      {"family", FamilyTextSearches()},
+  };
+  for (const auto& [family, list] : families)
+    for (const TextSearchSpec& search : list) searches.push_back({family, search});
   return searches;
 }
 
 namespace {
+
 std::string Folded(std::string text) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
   return text;
 }
+
+// Whether one entry of the "|"-separated `list`, as `key` makes it, is `wanted`.
+template <class Key>
+bool ListHolds(const std::string& list, const std::string& wanted, Key key) {
+  std::string::size_type start = 0;
+  for (;;) {
+    const auto bar = list.find('|', start);
+    if (key(list.substr(start, bar - start)) == wanted) return true;
+    if (bar == std::string::npos) return false;
+    start = bar + 1;
+  }
+}
+
 }  // namespace
 
 std::vector<CatalogSearch> SearchesUsing(const std::vector<CatalogSearch>& searches, const std::string& path) {
   std::vector<CatalogSearch> uses;
   const std::string wanted = Folded(path);
-  for (const CatalogSearch& s : searches) {
-    const std::string text = s.search.list;
-    std::string::size_type start = 0;
-    for (;;) {
-      const auto bar = text.find('|', start);
-      if (Folded(TemplatePath(text.substr(start, bar - start))) == wanted) {
-        uses.push_back(s);
-        break;
-      }
-      if (bar == std::string::npos) break;
-      start = bar + 1;
-    }
-  }
+  for (const CatalogSearch& s : searches)
+    if (ListHolds(s.search.list, wanted, [](const std::string& name) { return Folded(TemplatePath(name)); }))
+      uses.push_back(s);
+  return uses;
+}
+
+std::vector<CatalogTextSearch> TextSearchesUsing(const std::vector<CatalogTextSearch>& searches,
+                                                 const std::string& word) {
+  std::vector<CatalogTextSearch> uses;
+  for (const CatalogTextSearch& s : searches)
+    if (!word.empty() && ListHolds(s.search.words, word, [](const std::string& entry) { return entry; }))
+      uses.push_back(s);
   return uses;
 }
 

@@ -67,4 +67,8 @@ std::span<const SearchSpec> LoginSearches() {
   return searches;
 }
 
+std::vector<SearchSpec> LoginDesktopSearches(const DesktopPlaces& places) {
+  return {LauncherSearch(places), PasswordLauncherSearch(places), TaskbarSearch(places, places.taskbar_left)};
+}
+
 }  // namespace orvane

@@ -12,6 +12,7 @@
 
 #include "automation/instance.h"
 #include "automation/primitives.h"
+#include "automation/slot.h"
 #include "clients/account_login.h"
 #include "clients/processes_windows.h"
 #include "frame/clock.h"
@@ -105,23 +106,35 @@ void RunGameClient(const std::string& path) {
   platform::WaitForInputIdle(*pid, 1000);
 }
 
+SearchSpec LauncherSearch(const DesktopPlaces& p) {
+  return {"launch client: kLauncherTemplate", p.launcher_x1, p.launcher_y1, p.launcher_x2, p.launcher_y2,
+          kLauncherTemplate, "050505", 0.9, 0, true};
+}
+
+SearchSpec PasswordLauncherSearch(const DesktopPlaces& p) {
+  return {"launch client: kPasswordLauncherTemplate", p.password_x1, p.password_y1, p.password_x2,
+          p.password_y2, kPasswordLauncherTemplate, "050505", 0.9, 0, true};
+}
+
+SearchSpec TaskbarSearch(const DesktopPlaces& p, int left) {
+  return {"activate taskbar buttons: kTaskbarTemplate", left, p.taskbar_y1, p.taskbar_right, p.taskbar_y2,
+          kTaskbarTemplate, "505050", 0.9, 0, true};
+}
+
 void LaunchClient(Runtime& rt, int row, const DesktopPlaces& p) {
   RunGameClient(rt.form.编辑框2.Text());
   AutomationRef screen = Screen(rt);
   for (;;) {
     // "停止打开" from 停止登录 ends the wait like "停止".
     if (rt.tables.SlotStatus.Get(row) == kStopText || rt.list().Status(row) == kStopLoginText) return;
-    const FindResult launcher = ParseFindResult(screen->FindPicE(
-        p.launcher_x1, p.launcher_y1, p.launcher_x2, p.launcher_y2, kLauncherTemplate, "050505", 0.9, 0));
+    const FindResult launcher = TrackedSearch(rt, 0, *screen, LauncherSearch(p));
     if (launcher) {
       PreciseDelay(rt.clock, 500);
       screen->MoveTo(p.launcher_click_x, p.launcher_click_y);
       PreciseDelay(rt.clock, 500);
       screen->LeftClick();
     }
-    const FindResult password = ParseFindResult(
-        screen->FindPicE(p.password_x1, p.password_y1, p.password_x2, p.password_y2,
-                         kPasswordLauncherTemplate, "050505", 0.9, 0));
+    const FindResult password = TrackedSearch(rt, 0, *screen, PasswordLauncherSearch(p));
     PreciseDelay(rt.clock, 500);
     if (!password) continue;
     screen->MoveTo(p.password_click_x, p.password_click_y);
@@ -138,8 +151,7 @@ void ActivateTaskbarButtons(Runtime& rt, const DesktopPlaces& p) {
   int left = p.taskbar_left;
   const int rows = rt.list().RowCount();
   for (int i = 0; i < rows; ++i) {
-    const FindResult button = ParseFindResult(screen->FindPicE(
-        left, p.taskbar_y1, p.taskbar_right, p.taskbar_y2, kTaskbarTemplate, "505050", 0.9, 0));
+    const FindResult button = TrackedSearch(rt, 0, *screen, TaskbarSearch(p, left));
     if (!button) break;
     ScreenClick(rt, button.x, button.y);
     PreciseDelay(rt.clock, 100);

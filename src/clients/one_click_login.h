@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "automation/named_search.h"
 #include "clients/desktop_places.h"
 #include "frame/runtime.h"
 
@@ -29,6 +30,12 @@ void LaunchClient(Runtime& rt, int row, const DesktopPlaces& places);
 // until it is idle for input, at most a second. A failed start is logged only.
 void RunGameClient(const std::string& path);
 void ActivateTaskbarButtons(Runtime& rt, const DesktopPlaces& places);
+
+// The searches the login makes on the desktop, in the regions the places give: the launcher's
+// start button, its password page, and the game's taskbar buttons right of `left`.
+SearchSpec LauncherSearch(const DesktopPlaces& places);
+SearchSpec PasswordLauncherSearch(const DesktopPlaces& places);
+SearchSpec TaskbarSearch(const DesktopPlaces& places, int left);
 void ScreenClick(Runtime& rt, int x, int y);
 
 }  // namespace orvane

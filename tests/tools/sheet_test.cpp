@@ -7,7 +7,9 @@
 #include "engine/image.h"
 #include "engine/vision/bmp.h"
 #include "automation/game_steps.h"
+#include "clients/one_click_login.h"
 #include "tasks/arena/arena.h"
+#include "tasks/group/group.h"
 #include "tasks/territory/territory.h"
 #include "templatecheck/sheet.h"
 
@@ -23,7 +25,15 @@ std::string Row(const std::string& sheet, const std::string& path) {
   return sheet.substr(start, sheet.find("</tr>", start) - start);
 }
 
-std::string Region(const SearchSpec& s) {
+// The row of the sheet for one dictionary word.
+std::string WordRow(const std::string& sheet, const std::string& word) {
+  const auto start = sheet.find("<tr data-word=\"" + word + "\">");
+  if (start == std::string::npos) return "";
+  return sheet.substr(start, sheet.find("</tr>", start) - start);
+}
+
+template <class Search>
+std::string Region(const Search& s) {
   return "data-region=\"" + std::to_string(s.x1) + "," + std::to_string(s.y1) + "," + std::to_string(s.x2) +
          "," + std::to_string(s.y2) + "\"";
 }
@@ -34,17 +44,20 @@ TEST(TemplateSheet, ListsEveryPictureWithTheRegionOfEachSearchThatUsesIt) {
   std::ofstream(folder / "王城密室.bmp", std::ios::binary) << vision::EncodeBmp(engine::Image(3, 2, 0x123456).View());
   std::ofstream(folder / "皇宫地毯.bmp", std::ios::binary) << "not a picture";
 
+  // The operator's desktop places move the launcher's region.
+  DesktopPlaces places;
+  places.launcher_x1 = 1000;
+  places.launcher_y1 = 600;
   const auto names = CatalogNames();
-  const std::string sheet = TemplateSheet(folder.string(), names, CatalogSearches());
+  const std::string sheet = TemplateSheet({folder.string(), names, CatalogSearches(places), CatalogTextSearches(),
+                                           CheckTemplateFolder(folder.string(), names), "places.ini"});
   fs::remove_all(folder);
 
-  // Every picture has its row; every quest-line picture a recorded search.
+  // Every picture and every word has its row and at least one recorded search.
   for (const CatalogName& n : names) {
-    if (n.word) continue;
-    EXPECT_FALSE(Row(sheet, n.path).empty()) << n.path;
-    if (n.family == "questline") {
-      EXPECT_EQ(Row(sheet, n.path).find("no recorded search uses it"), std::string::npos) << n.path;
-    }
+    const std::string row = n.word ? WordRow(sheet, n.name) : Row(sheet, n.path);
+    EXPECT_FALSE(row.empty()) << n.path;
+    EXPECT_EQ(row.find("no recorded search uses it"), std::string::npos) << n.path;
   }
 
   // The regions are the routines' own: the carpet is searched by the position check and by the walk
@@ -69,6 +82,23 @@ TEST(TemplateSheet, ListsEveryPictureWithTheRegionOfEachSearchThatUsesIt) {
   // A name written with a trailing full stop is the same picture.
   EXPECT_NE(Row(sheet, "大将脑袋2.bmp").find(Region(kFindGeneralToAttack)), std::string::npos);
   EXPECT_NE(Row(sheet, "大将脑袋2.bmp").find(Region(kFindGeneralToWalk)), std::string::npos);
+
+  // The login's desktop searches, in the screen regions the places give.
+  const std::string launcher = Row(sheet, kLauncherTemplate);
+  EXPECT_NE(launcher.find("data-region=\"1000,600,1481,757\""), std::string::npos) << launcher;
+  EXPECT_NE(launcher.find("screen region"), std::string::npos) << launcher;
+  EXPECT_NE(Row(sheet, kTaskbarTemplate).find(Region(TaskbarSearch(places, places.taskbar_left))), std::string::npos);
+  EXPECT_NE(sheet.find("in the regions of places.ini"), std::string::npos);
+
+  // Words: each search for them with its region and colours; a word the folder's dictionary cannot
+  // show says why. "jc" is searched at both checkpoints, "jc1" only at the ordinary ones.
+  const std::string jc = WordRow(sheet, "jc");
+  EXPECT_NE(jc.find(Region(kSearchDetection)), std::string::npos) << jc;
+  EXPECT_NE(jc.find(Region(kSearchLastPointDetection)), std::string::npos) << jc;
+  EXPECT_NE(jc.find(std::string("colours ") + kDetectionColours), std::string::npos) << jc;
+  EXPECT_NE(jc.find("no &quot;zk.txt&quot;"), std::string::npos) << jc;
+  EXPECT_EQ(WordRow(sheet, "jc1").find(Region(kSearchLastPointDetection)), std::string::npos);
+  EXPECT_NE(WordRow(sheet, kCharacterSelectWord).find(Region(kSearchCharacterSelect)), std::string::npos);
 }
 
 }  // namespace

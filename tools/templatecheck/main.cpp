@@ -2,9 +2,10 @@
 // or cannot be read, grouped by routine family, and every dictionary word "zk.txt" lacks. Run it
 // after copying a deployment's pictures. With --sheet it also writes one self-contained HTML page:
 // every picture with its thumbnail when the folder has it, and every search that uses it (region,
-// delta, similarity, routine step). Exit code 0 when nothing is missing, 1 when something is.
+// delta, similarity, routine step), and every dictionary word with the searches for it. Exit code
+// 0 when nothing is missing, 1 when something is.
 //
-//   orvane-templatecheck FOLDER [--sheet FILE.html]
+//   orvane-templatecheck FOLDER [--sheet FILE.html] [--places FILE]
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,17 +16,23 @@
 #include "templatecheck/sheet.h"
 
 int main(int argc, char** argv) {
-  std::string folder, sheet;
-  orvane::CommandLine cli("orvane-templatecheck", "orvane-templatecheck FOLDER [--sheet FILE.html]",
+  std::string folder, sheet, places = orvane::kDesktopPlacesFile;
+  orvane::CommandLine cli("orvane-templatecheck", "orvane-templatecheck FOLDER [--sheet FILE.html] [--places FILE]",
                           "Lists every picture the routines use that the template folder lacks or cannot "
                           "read, grouped by routine family, and every dictionary word its zk.txt lacks. Run "
                           "it after copying a deployment's pictures. With --sheet it also writes one "
                           "self-contained HTML page: every picture, its thumbnail when the folder has it, and "
-                          "every search that uses it. Exit code 0 when nothing is missing, 1 when something "
-                          "is, 2 on a bad argument.");
+                          "every search that uses it, and every dictionary word with the searches for it. Exit "
+                          "code 0 when nothing is missing, 1 when something is, 2 on a bad argument.");
   cli->add_option("FOLDER", folder, "the template folder to check")->required()->check(orvane::PathName);
   cli->add_option("--sheet", sheet, "also write the template sheet to this HTML file")
       ->option_text("FILE.html")
+      ->check(orvane::PathName);
+  cli->add_option("--places", places,
+                  "the desktop places file whose regions the sheet draws for the login's desktop searches "
+                  "(default: the panel's, desktop_places.ini in the current folder; the built-in places "
+                  "when it is missing)")
+      ->option_text("FILE")
       ->check(orvane::PathName);
   if (const auto code = cli.Parse(argc, argv)) return *code;
   std::error_code ec;
@@ -35,7 +42,14 @@ int main(int argc, char** argv) {
   std::fputs(orvane::tools::FormatReport(missing, names.size()).c_str(), stdout);
   if (!sheet.empty()) {
     std::ofstream out(sheet, std::ios::binary | std::ios::trunc);
-    out << orvane::tools::TemplateSheet(folder, names, orvane::CatalogSearches());
+    const bool have_places = std::filesystem::is_regular_file(places, ec);
+    const orvane::tools::SheetInput input{folder,
+                                          names,
+                                          orvane::CatalogSearches(orvane::DesktopPlaces::Load(places)),
+                                          orvane::CatalogTextSearches(),
+                                          missing,
+                                          have_places ? places : "the built-in desktop places"};
+    out << orvane::tools::TemplateSheet(input);
     if (!out) {
       std::fprintf(stderr, "orvane-templatecheck: cannot write %s\n", sheet.c_str());
       return 2;

@@ -12,6 +12,9 @@
 namespace orvane::tools {
 namespace {
 
+// The screen the default desktop places are laid out for (the taskbar at its foot).
+constexpr int kScreenWidth = 1920, kScreenHeight = 1080;
+
 std::string Escape(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -62,29 +65,61 @@ std::string Picture(const std::string& folder, const std::string& path, bool& pr
          std::to_string(image->width) + "×" + std::to_string(image->height);
 }
 
+// A region drawn on the frame it is searched in: the game window's client area, or the screen.
+std::string Frame(int x1, int y1, int x2, int y2, bool desktop) {
+  const int width = desktop ? kScreenWidth : 1280, height = desktop ? kScreenHeight : 800;
+  std::ostringstream out;
+  out << "<svg viewBox=\"0 0 " << width << " " << height << "\" width=160 height=" << 160 * height / width
+      << "><rect width=" << width << " height=" << height << " class=frame /><rect class=region x=" << x1
+      << " y=" << y1 << " width=" << x2 - x1 + 1 << " height=" << y2 - y1 + 1 << " /></svg>";
+  return out.str();
+}
+
+std::string Numbers(int x1, int y1, int x2, int y2) {
+  return std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," + std::to_string(y2);
+}
+
+std::string Similarity(double similarity) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", similarity);
+  return text;
+}
+
 std::string Use(const CatalogSearch& use) {
   const SearchSpec& s = use.search;
-  char numbers[160];
-  std::snprintf(numbers, sizeof numbers, "%d,%d,%d,%d", s.x1, s.y1, s.x2, s.y2);
-  char similarity[32];
-  std::snprintf(similarity, sizeof similarity, "%g", s.similarity);
+  const std::string numbers = Numbers(s.x1, s.y1, s.x2, s.y2);
   std::ostringstream out;
-  out << "<li data-region=\"" << numbers << "\"><svg viewBox=\"0 0 1280 800\" width=160 height=100>"
-      << "<rect width=1280 height=800 class=frame /><rect class=region x=" << s.x1 << " y=" << s.y1
-      << " width=" << s.x2 - s.x1 + 1 << " height=" << s.y2 - s.y1 + 1 << " /></svg> <b>"
-      << Escape(s.step) << "</b><br>region " << numbers << ", delta " << Escape(s.delta) << ", similarity "
-      << similarity << ", direction " << s.direction << "</li>";
+  out << "<li data-region=\"" << numbers << "\">" << Frame(s.x1, s.y1, s.x2, s.y2, s.desktop) << " <b>"
+      << Escape(s.step) << "</b><br>" << (s.desktop ? "screen region " : "region ") << numbers << ", delta "
+      << Escape(s.delta) << ", similarity " << Similarity(s.similarity) << ", direction " << s.direction << "</li>";
   return out.str();
+}
+
+std::string Use(const CatalogTextSearch& use) {
+  const TextSearchSpec& s = use.search;
+  const std::string numbers = Numbers(s.x1, s.y1, s.x2, s.y2);
+  std::ostringstream out;
+  out << "<li data-region=\"" << numbers << "\">" << Frame(s.x1, s.y1, s.x2, s.y2, false) << " <b>"
+      << Escape(s.step) << "</b><br>region " << numbers << ", colours " << Escape(s.colours) << ", similarity "
+      << Similarity(s.similarity) << "</li>";
+  return out.str();
+}
+
+template <class Search>
+std::string Uses(const std::vector<Search>& uses) {
+  if (uses.empty()) return "<span class=unknown>no recorded search uses it</span>";
+  std::string out = "<ul>";
+  for (const Search& use : uses) out += Use(use);
+  return out + "</ul>";
 }
 
 }  // namespace
 
-std::string TemplateSheet(const std::string& folder, const std::vector<CatalogName>& names,
-                          const std::vector<CatalogSearch>& searches) {
+std::string TemplateSheet(const SheetInput& in) {
   std::vector<std::string> families;
   std::map<std::string, std::vector<const CatalogName*>> by_family;
   std::vector<const CatalogName*> words;
-  for (const CatalogName& n : names) {
+  for (const CatalogName& n : in.names) {
     if (n.word) {
       words.push_back(&n);
       continue;
@@ -99,37 +134,36 @@ std::string TemplateSheet(const std::string& folder, const std::vector<CatalogNa
          << "<tr><th>picture</th><th>in the folder</th><th>searched</th></tr>\n";
     for (const CatalogName* n : by_family[family]) {
       bool present = false;
-      const std::string picture = Picture(folder, n->path, present);
+      const std::string picture = Picture(in.folder, n->path, present);
       ++picture_count;
       present_count += present;
       body << "<tr data-name=\"" << Escape(n->path) << "\"><td>" << Escape(n->name) << "</td><td>" << picture
-           << "</td><td>";
-      const auto uses = SearchesUsing(searches, n->path);
-      if (uses.empty()) {
-        body << "<span class=unknown>no recorded search uses it</span>";
-      } else {
-        body << "<ul>";
-        for (const CatalogSearch& use : uses) body << Use(use);
-        body << "</ul>";
-      }
-      body << "</td></tr>\n";
+           << "</td><td>" << Uses(SearchesUsing(in.searches, n->path)) << "</td></tr>\n";
     }
     body << "</table>\n";
   }
   if (!words.empty()) {
-    body << "<h2>zk.txt words</h2>\n<ul>";
-    for (const CatalogName* w : words) body << "<li>" << Escape(w->name) << " (" << Escape(w->family) << ")</li>";
-    body << "</ul>\n";
+    body << "<h2 id=words>zk.txt words</h2>\n<table>\n<tr><th>word</th><th>in zk.txt</th><th>searched</th></tr>\n";
+    for (const CatalogName* w : words) {
+      std::string shown = "yes";
+      for (const MissingName& m : in.missing)
+        if (m.word && m.name == w->name) shown = "<span class=missing>" + Escape(m.reason) + "</span>";
+      body << "<tr data-word=\"" << Escape(w->name) << "\"><td>" << Escape(w->name) << " (" << Escape(w->family)
+           << ")</td><td>" << shown << "</td><td>" << Uses(TextSearchesUsing(in.text_searches, w->name))
+           << "</td></tr>\n";
+    }
+    body << "</table>\n";
   }
   std::ostringstream page;
-  page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Templates for " << Escape(folder)
+  page << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Templates for " << Escape(in.folder)
        << "</title>\n<style>body{font-family:sans-serif}table{border-collapse:collapse}"
           "td,th{border:1px solid #ccc;padding:4px;vertical-align:top}img{image-rendering:pixelated;"
           "max-width:240px}ul{margin:0;padding-left:1em}li{list-style:none;margin-bottom:6px}"
           ".frame{fill:#eee;stroke:#888;stroke-width:8}.region{fill:rgba(220,40,40,.35);stroke:#c00;"
           "stroke-width:6}.missing{color:#c00;font-weight:bold}.unknown{color:#888}</style></head><body>\n"
-       << "<h1>Templates for " << Escape(folder) << "</h1>\n<p>" << present_count << " of " << picture_count
-       << " pictures present. Regions are drawn on a 1280×800 client area.</p>\n"
+       << "<h1>Templates for " << Escape(in.folder) << "</h1>\n<p>" << present_count << " of " << picture_count
+       << " pictures present. Regions are drawn on a 1280×800 client area; the login's desktop searches on a "
+       << kScreenWidth << "×" << kScreenHeight << " screen, in the regions of " << Escape(in.places) << ".</p>\n"
        << body.str() << "</body></html>\n";
   return page.str();
 }

@@ -213,7 +213,7 @@ bool UseWagePack(const Slot& s, const FindResult& button) {
   s.Pause(500, 800);
   s.Pause(2000);
   CloseDialogs(s);
-  if (!s.TextSearch(1082, 500, 1260, 656, kWageReceivedWord, kWageReceivedColours, 0.9)) return false;
+  if (!s.TextSearch(kSearchWageReceived)) return false;
   s.Status(kWageEatenText);
   return true;
 }
@@ -271,7 +271,7 @@ void WagePackRoutine(const Slot& s) {
 
 void WageScanTest(const Slot& s) {
   for (;;) {
-    if (s.TextSearch(1071, 431, 1260, 656, kWageWord, kWageWordColours, 0.9)) {
+    if (s.TextSearch(kSearchWageWord)) {
       s.Status(kWageEatenText);
       return;
     }
@@ -325,6 +325,11 @@ std::span<const SearchSpec> ExchangeSearches() {
       kSearchSealExchange, kSearchFirstTierTab, kSearchBagMapIndicator, kSearchBagClose, kSearchCoupon,
       kSearchFreeQuantity, kSearchQuantityDialog, kSearchFourthTierTitle,
   };
+  return searches;
+}
+
+std::span<const TextSearchSpec> ExchangeTextSearches() {
+  static constexpr TextSearchSpec searches[] = {kSearchWageReceived, kSearchWageWord};
   return searches;
 }
 

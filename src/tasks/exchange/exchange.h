@@ -92,6 +92,12 @@ inline constexpr SearchSpec kSearchFourthTierTitle{"fourth tier exchange routine
     495, 189, 580, 215, kFourthTierTitle, "505050", 0.9};
 
 std::span<const CatalogList> ExchangeLists();
+inline constexpr TextSearchSpec kSearchWageReceived{"use wage pack: kWageReceivedWord",
+    1082, 500, 1260, 656, kWageReceivedWord, kWageReceivedColours, 0.9};
+inline constexpr TextSearchSpec kSearchWageWord{"wage scan: kWageWord",
+    1071, 431, 1260, 656, kWageWord, kWageWordColours, 0.9};
+
 std::span<const SearchSpec> ExchangeSearches();
+std::span<const TextSearchSpec> ExchangeTextSearches();
 
 }  // namespace orvane

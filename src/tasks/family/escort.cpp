@@ -53,8 +53,7 @@ FindResult TakeInvincibleCart(const Slot& s) {
     if (!family) continue;
     TalkTo(s, family, "家族运镖");
 
-    const FindResult cart =
-        s.TextSearch(0, 0, 1260, 656, kInvincibleCartWord, kInvincibleCartColours, 0.9);
+    const FindResult cart = s.TextSearch(kSearchInvincibleCart);
     if (!cart) {
       s.Status(kMissedInvincibleCartText);
       continue;
@@ -95,7 +94,7 @@ void ProsperityEscortRoutine(const Slot& s) {
   // Arrival: leave the cart, then accept the reward.
   for (;;) {
     const FindResult leave = WaitFor(
-        s, [&] { return s.TextSearch(0, 0, 1260, 656, kLeaveWord, kLeaveColours, 0.9); },
+        s, [&] { return s.TextSearch(kSearchLeave); },
         [&] { s.Status(kAwaitingCartText); });
     if (!leave) return;
     s.Pause(100, 200);
@@ -111,8 +110,7 @@ void ProsperityEscortRoutine(const Slot& s) {
     s.Pause(800);
     s.Click(640, 400);
 
-    const FindResult reward =
-        s.TextSearch(0, 0, 1260, 656, kAcceptRewardWord, kAcceptRewardColours, 0.9);
+    const FindResult reward = s.TextSearch(kSearchAcceptReward);
     if (!reward) {
       s.Status(kAwaitingCartText);
       continue;

@@ -85,4 +85,9 @@ std::span<const SearchSpec> FamilySearches() {
   return searches;
 }
 
+std::span<const TextSearchSpec> FamilyTextSearches() {
+  static constexpr TextSearchSpec searches[] = {kSearchInvincibleCart, kSearchLeave, kSearchAcceptReward};
+  return searches;
+}
+
 }  // namespace orvane

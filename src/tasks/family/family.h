@@ -75,7 +75,15 @@ inline constexpr SearchSpec kSearchFamilyEscortButton{"take invincible cart: kFa
 inline constexpr SearchSpec kSearchAutoEscortButton{"take invincible cart: kAutoEscortButton", 0, 0, 1130, 731, kAutoEscortButton, "000000", 0.9};
 
 std::span<const CatalogList> FamilyLists();
+inline constexpr TextSearchSpec kSearchInvincibleCart{"take invincible cart: kInvincibleCartWord",
+    0, 0, 1260, 656, kInvincibleCartWord, kInvincibleCartColours, 0.9};
+inline constexpr TextSearchSpec kSearchLeave{"invincible cart arrival: kLeaveWord",
+    0, 0, 1260, 656, kLeaveWord, kLeaveColours, 0.9};
+inline constexpr TextSearchSpec kSearchAcceptReward{"invincible cart arrival: kAcceptRewardWord",
+    0, 0, 1260, 656, kAcceptRewardWord, kAcceptRewardColours, 0.9};
+
 std::span<const SearchSpec> FamilySearches();
+std::span<const TextSearchSpec> FamilyTextSearches();
 // The daily-activity chests' searches (one per step of their tables).
 std::span<const SearchSpec> ChestSearches();
 

@@ -212,9 +212,7 @@ void WalkToSouthSuburb(const Slot& s) {
     OpenMap(s);
     s.Pause(100, 300);
     s.Pause(5000);
-    // The region starts above the client area; the component clips it.
-    const bool there =
-        s.TextSearch(1084, -9, 1255, 193, kSouthSuburbWord, kZoneNameColour, 0.9).found;
+    const bool there = s.TextSearch(kSearchSouthSuburb).found;
     s.Pause(100, 300);
     if (there || s.StopRequested()) return;
   }
@@ -232,7 +230,7 @@ void WalkToBorder(const Slot& s) {
     OpenMap(s);
     s.Pause(100, 300);
     s.Pause(10000);
-    if (s.TextSearch(1201, 1, 1235, 24, kBorderWord, kZoneNameColour, 0.9)) return;
+    if (s.TextSearch(kSearchBorder)) return;
     s.Pause(100, 300);
     if (s.StopRequested()) return;
   }

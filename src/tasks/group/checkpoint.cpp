@@ -80,7 +80,7 @@ bool WaitAtCard(const Slot& s, int n) {
     s.Pause(100, 300);
     s.Pause(100, 300);
     const bool detected =
-        s.TextSearch(1082, 500, 1260, 656, kDetectionWords, kDetectionColours, 0.9).found;
+        s.TextSearch(kSearchDetection).found;
     s.Status("修为识别中");
     if (TakeSkipRequest(s, n)) return true;
     if (detected) {
@@ -159,7 +159,7 @@ bool WaitAtLastCard(const Slot& s) {
       return true;
     }
     s.Pause(100, 300);
-    if (s.TextSearch(1088, 437, 1260, 656, kLastPointDetectionWords, kDetectionColours, 0.9)) {
+    if (s.TextSearch(kSearchLastPointDetection)) {
       s.StatusUnlessStopped("猜拳停止");
       return true;
     }

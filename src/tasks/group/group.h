@@ -64,7 +64,19 @@ inline constexpr SearchSpec kSearchChariotIcon{"invite to ride: kChariotIcon",
     136, 675, 513, 744, kChariotIcon, "505050", 0.9, 3};
 
 std::span<const CatalogList> GroupLists();
+// The word searches, named once like the template searches.
+inline constexpr TextSearchSpec kSearchDetection{"checkpoint: kDetectionWords",
+    1082, 500, 1260, 656, kDetectionWords, kDetectionColours, 0.9};
+inline constexpr TextSearchSpec kSearchLastPointDetection{"last checkpoint: kLastPointDetectionWords",
+    1088, 437, 1260, 656, kLastPointDetectionWords, kDetectionColours, 0.9};
+// The region starts above the client area; the component clips it.
+inline constexpr TextSearchSpec kSearchSouthSuburb{"card march: map name kSouthSuburbWord",
+    1084, -9, 1255, 193, kSouthSuburbWord, kZoneNameColour, 0.9};
+inline constexpr TextSearchSpec kSearchBorder{"card march: map name kBorderWord",
+    1201, 1, 1235, 24, kBorderWord, kZoneNameColour, 0.9};
+
 std::span<const SearchSpec> GroupSearches();
+std::span<const TextSearchSpec> GroupTextSearches();
 
 // The short actions of the selector.
 void AutoFight(const Slot& s);

@@ -29,4 +29,10 @@ std::span<const SearchSpec> GroupSearches() {
   return searches;
 }
 
+std::span<const TextSearchSpec> GroupTextSearches() {
+  static constexpr TextSearchSpec searches[] = {kSearchDetection, kSearchLastPointDetection, kSearchSouthSuburb,
+                                                kSearchBorder};
+  return searches;
+}
+
 }  // namespace orvane
