@@ -40,7 +40,7 @@ class Territory : public ::testing::Test, public testing::PanelFixture {
           .SearchedWith(kCarpetList, "505050", 0.9)
           .SearchedWith(kTeleporterPortrait, "505050", 0.9)
           .SearchedWith(kTotemPrompt, "505050", 0.9)
-          .SearchedWith(kNameLabel, "505050", 0.9)
+          .SearchedWith(kGuildNameLabel, "505050", 0.9)
           .SearchedWith(kTotemWindow, "505050", 0.9)
           .SearchedWith(kOccupationBar, "505050", 0.9)
           .SearchedWith(kGeneralWalkList, "505050", 0.9)
@@ -370,11 +370,11 @@ TEST_F(Territory, ModeBOccupiesThroughTheTotemWindowUntilTheBarShows) {
   w(1).Show("占无敌.bmp", 300, 700);
   // Key F brings the name label; its double click opens the totem window; the occupation click
   // fills the bar.
-  w(1).OnKey(70, [](World& wd) { wd.Show(kNameLabel, 500, 400); });
+  w(1).OnKey(70, [](World& wd) { wd.Show(kGuildNameLabel, 500, 400); });
   w(1).OnClickAt(500, 426, 500, 426, [](World& wd) { wd.Show(kTotemWindow, 450, 300); },
                  World::Button::Double);
   w(1).OnClickAt(755, 343, 755, 343, [](World& wd) {
-    wd.Hide(kNameLabel);
+    wd.Hide(kGuildNameLabel);
     wd.Show(kOccupationBar, 600, 200);
   });
   OccupyTotem(S(1), started);
@@ -403,13 +403,13 @@ TEST_F(Territory, ModeARevivesAndNeverEndsOnTheBarWithoutTheTotem) {
 TEST_F(Territory, ModeAOccupiesPassAfterPassThroughTheTotemWindow) {
   form.选择框4.SetChecked(true);
   bool started = true;
-  w(1).OnKey(70, [](World& wd) { wd.Show(kNameLabel, 500, 400); });
+  w(1).OnKey(70, [](World& wd) { wd.Show(kGuildNameLabel, 500, 400); });
   w(1).OnClickAt(500, 426, 500, 426, [](World& wd) { wd.Show(kTotemWindow, 450, 300); },
                  World::Button::Double);
   int occupations = 0;
   w(1).OnClickAt(755, 343, 755, 343, [&occupations](World& wd) {
     if (++occupations == 2) {
-      wd.Hide(kNameLabel);
+      wd.Hide(kGuildNameLabel);
       wd.Show(kOccupationBar, 600, 200);
       wd.Show("帮会原地.bmp", 620, 420).UntilClicked();
     }
@@ -438,7 +438,7 @@ TEST_F(Territory, AStopAtTheTotemClickKeepsTheClickButNotTheStatus) {
 TEST_F(Territory, AStopDuringTheBuffWatchEndsThePass) {
   bool started = true;
   w(1).Show("占无敌.bmp", 300, 700);
-  w(1).OnKey(70, [](World& wd) { wd.Show(kNameLabel, 500, 400); });
+  w(1).OnKey(70, [](World& wd) { wd.Show(kGuildNameLabel, 500, 400); });
   w(1).OnClickAt(500, 426, 500, 426, [](World& wd) { wd.Show(kTotemWindow, 450, 300); },
                  World::Button::Double);
   w(1).Show("无敌.bmp", 500, 50);  // the buff never goes

@@ -170,7 +170,7 @@ std::span<const CatalogList> TerritoryLists() {
       {"territory", "kInvincibleBuffList", kInvincibleBuffList, false},
       {"territory", "kInPlaceReviveList", kInPlaceReviveList, false},
       {"territory", "kTotemPrompt", kTotemPrompt, false},
-      {"territory", "kNameLabel", kNameLabel, false},
+      {"territory", "kGuildNameLabel", kGuildNameLabel, false},
       {"territory", "kTotemWindow", kTotemWindow, false},
       {"territory", "kOccupationBar", kOccupationBar, false},
       {"territory", "kGeneralWalkList", kGeneralWalkList, false},

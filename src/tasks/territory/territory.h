@@ -24,7 +24,7 @@ inline constexpr const char* kInvincibleBuffList =
     "无敌.bmp|无敌1.bmp|无敌2.bmp|占无敌3.bmp|召唤小无敌.bmp|召唤小无敌1.bmp|召唤大无敌.bmp";
 inline constexpr const char* kInPlaceReviveList = "帮会原地.bmp|帮会原地1.bmp";
 inline constexpr const char* kTotemPrompt = "双击图腾.bmp";
-inline constexpr const char* kNameLabel = "帮会f名字.bmp";
+inline constexpr const char* kGuildNameLabel = "帮会f名字.bmp";
 inline constexpr const char* kTotemWindow = "图腾双击.bmp";
 inline constexpr const char* kOccupationBar = "占领中.bmp";
 // The walk's list names "大将头像.bmp" twice; the attack's has no "大将脑袋4.bmp" and keeps the
@@ -55,7 +55,7 @@ inline constexpr SearchSpec kReviveButton{"revive: in-place button", 103, 118, 1
                                           "000000", 0.9};
 inline constexpr SearchSpec kFindTotemPrompt{"totem: double-click prompt", 141, 99, 1080, 706, kTotemPrompt,
                                              "505050", 0.9};
-inline constexpr SearchSpec kFindNameLabel{"totem: guild name label", 141, 99, 1080, 706, kNameLabel, "505050",
+inline constexpr SearchSpec kFindNameLabel{"totem: guild name label", 141, 99, 1080, 706, kGuildNameLabel, "505050",
                                            0.9};
 inline constexpr SearchSpec kFindTotemWindow{"totem: totem window open", 141, 99, 1080, 706, kTotemWindow,
                                              "505050", 0.9};
