@@ -32,6 +32,22 @@ std::string Result(int index, int x, int y) {
   return std::to_string(index) + "|" + std::to_string(x) + "|" + std::to_string(y);
 }
 
+// One entry of a best-place list, after a "|" unless it is the first. The fraction is cut, not
+// rounded, to 4 decimals: a similarity at or below the fraction shown then matches there.
+void AppendBestPlace(std::string& out, const BestPlace& best, int pixels, int origin_x, int origin_y) {
+  if (!out.empty()) out += '|';
+  if (best.matched < 0) {
+    out += "-1,-1,-1";
+    return;
+  }
+  const long long ten_thousandths = 10000LL * best.matched / pixels;
+  char fraction[32];
+  std::snprintf(fraction, sizeof fraction, "%lld.%04lld", ten_thousandths / 10000,
+                ten_thousandths % 10000);
+  out += std::to_string(best.place.x + origin_x) + "," + std::to_string(best.place.y + origin_y) +
+         "," + fraction;
+}
+
 std::shared_ptr<const Dictionary> DecodeDictionary(const std::string& path) {
   std::string text;
   if (!ReadFile(path, text, std::size_t(16) << 20)) {
@@ -82,15 +98,7 @@ std::string FindPicBest(const engine::ImageView& image, int origin_x, int origin
     const auto t = GetTemplate(folder, name);
     BestPlace best;
     if (t && !image.Empty()) best = FindBestPlace(image, *t, tol);
-    if (!out.empty()) out += '|';
-    if (best.matched < 0) {
-      out += "-1,-1,-1";
-    } else {
-      char fraction[32];
-      std::snprintf(fraction, sizeof fraction, "%.4f", double(best.matched) / t->pixels());
-      out += std::to_string(best.place.x + origin_x) + "," + std::to_string(best.place.y + origin_y) +
-             "," + fraction;
-    }
+    AppendBestPlace(out, best, t ? t->pixels() : 0, origin_x, origin_y);
   }
   return out;
 }
