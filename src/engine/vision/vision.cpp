@@ -1,5 +1,6 @@
 #include "engine/vision/vision.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -127,6 +128,31 @@ std::string FindStr(const engine::ImageView& image, int origin_x, int origin_y,
     ++index;
   }
   return kNotFound;
+}
+
+std::string FindStrBest(const engine::ImageView& image, int origin_x, int origin_y,
+                        const Dictionary& dict, const std::string& words, const std::string& colours) {
+  auto ranges = ParseColourRanges(colours);
+  if (ranges.empty()) return "";
+  InkMap ink(image, ranges);
+  std::string out;
+  for (std::string_view word : SplitList(words)) {
+    BestPlace best;
+    int pixels = 0;
+    if (!word.empty())
+      for (const Glyph& form : dict.Forms(word)) {
+        const BestPlace place = FindBestGlyphPlace(ink, form);
+        const int n = form.width * form.height;
+        // The larger fraction wins; of equal ones, the first form's.
+        if (place.matched >= 0 &&
+            (best.matched < 0 || int64_t(place.matched) * pixels > int64_t(best.matched) * n)) {
+          best = place;
+          pixels = n;
+        }
+      }
+    AppendBestPlace(out, best, pixels, origin_x, origin_y);
+  }
+  return out;
 }
 
 }  // namespace orvane::vision
