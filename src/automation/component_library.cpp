@@ -158,6 +158,7 @@ struct Library {
   decltype(&dm_FindPicE) FindPicE = nullptr;
   decltype(&dm_FindStrE) FindStrE = nullptr;
   decltype(&dm_FindPicBest) FindPicBest = nullptr;  // optional: null when the library lacks it
+  decltype(&dm_FindStrBest) FindStrBest = nullptr;  // optional: null when the library lacks it
   decltype(&dm_MoveTo) MoveTo = nullptr;
   decltype(&dm_LeftClick) LeftClick = nullptr;
   decltype(&dm_RightClick) RightClick = nullptr;
@@ -207,6 +208,7 @@ std::shared_ptr<const Library> LoadLibrary(const fs::path& file, std::string& re
   Bind(handle, "dm_FindPicE", library->FindPicE, missing);
   Bind(handle, "dm_FindStrE", library->FindStrE, missing);
   library->FindPicBest = reinterpret_cast<decltype(&dm_FindPicBest)>(::dlsym(handle, "dm_FindPicBest"));
+  library->FindStrBest = reinterpret_cast<decltype(&dm_FindStrBest)>(::dlsym(handle, "dm_FindStrBest"));
   Bind(handle, "dm_MoveTo", library->MoveTo, missing);
   Bind(handle, "dm_LeftClick", library->LeftClick, missing);
   Bind(handle, "dm_RightClick", library->RightClick, missing);
@@ -257,6 +259,11 @@ class LibraryObject final : public ComponentObject {
                           const std::string& delta) override {
     if (!lib_->FindPicBest) return {};
     return Text(lib_->FindPicBest(o_, x1, y1, x2, y2, names.c_str(), delta.c_str()));
+  }
+  std::string FindStrBest(int x1, int y1, int x2, int y2, const std::string& words,
+                          const std::string& colours) override {
+    if (!lib_->FindStrBest) return {};
+    return Text(lib_->FindStrBest(o_, x1, y1, x2, y2, words.c_str(), colours.c_str()));
   }
   int MoveTo(int x, int y) override { return lib_->MoveTo(o_, x, y); }
   int LeftClick() override { return lib_->LeftClick(o_); }

@@ -29,6 +29,13 @@ class ComponentObject {
     (void)x1, (void)y1, (void)x2, (void)y2, (void)names, (void)delta;
     return {};
   }
+  // Optional likewise: for each word of `words`, its closest place in the region over the forms the
+  // dictionary has for it and the fraction of the form's pixels that agree there, "x,y,fraction|…".
+  virtual std::string FindStrBest(int x1, int y1, int x2, int y2, const std::string& words,
+                                  const std::string& colours) {
+    (void)x1, (void)y1, (void)x2, (void)y2, (void)words, (void)colours;
+    return {};
+  }
   virtual int MoveTo(int x, int y) = 0;
   virtual int LeftClick() = 0;
   virtual int RightClick() = 0;

@@ -128,6 +128,12 @@ std::string AutomationInstance::FindPicBest(int x1, int y1, int x2, int y2,
     return o.FindPicBest(x1, y1, x2, y2, names, delta);
   });
 }
+std::string AutomationInstance::FindStrBest(int x1, int y1, int x2, int y2,
+                                            const std::string& words, const std::string& colours) {
+  return Invoke(std::string(), Reach::Window, [&](ComponentObject& o) {
+    return o.FindStrBest(x1, y1, x2, y2, words, colours);
+  });
+}
 int AutomationInstance::MoveTo(int x, int y) {
   return Invoke(0, Reach::Window, [&](ComponentObject& o) { return o.MoveTo(x, y); });
 }

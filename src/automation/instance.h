@@ -44,6 +44,9 @@ class AutomationInstance : public std::enable_shared_from_this<AutomationInstanc
   // "" when the component lacks the method.
   std::string FindPicBest(int x1, int y1, int x2, int y2, const std::string& names,
                           const std::string& delta);
+  // "" when the component lacks the method.
+  std::string FindStrBest(int x1, int y1, int x2, int y2, const std::string& words,
+                          const std::string& colours);
   int MoveTo(int x, int y);
   int LeftClick();
   int RightClick();

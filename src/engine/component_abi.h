@@ -31,6 +31,9 @@ const char* dm_FindStrE(dm_object* o, int x1, int y1, int x2, int y2, const char
 // Optional: a program must work without it (see docs/component.md).
 const char* dm_FindPicBest(dm_object* o, int x1, int y1, int x2, int y2, const char* names,
                            const char* delta);
+// Optional: a program must work without it (see docs/component.md).
+const char* dm_FindStrBest(dm_object* o, int x1, int y1, int x2, int y2, const char* words,
+                           const char* colours);
 int dm_MoveTo(dm_object* o, int x, int y);
 int dm_LeftClick(dm_object* o);
 int dm_RightClick(dm_object* o);

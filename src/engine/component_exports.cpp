@@ -45,11 +45,15 @@ DM_EXPORT const char* dm_FindStrE(dm_object* o, int x1, int y1, int x2, int y2, 
                                   const char* colours, double similarity) {
   return Keep(o, o->object.FindStrE(x1, y1, x2, y2, Str(words), Str(colours), similarity));
 }
-// Optional: the tests build a library without it (a component of an earlier build).
+// Optional: the tests build a library without them (a component of an earlier build).
 #ifndef DM_WITHOUT_OPTIONAL_METHODS
 DM_EXPORT const char* dm_FindPicBest(dm_object* o, int x1, int y1, int x2, int y2,
                                      const char* names, const char* delta) {
   return Keep(o, o->object.FindPicBest(x1, y1, x2, y2, Str(names), Str(delta)));
+}
+DM_EXPORT const char* dm_FindStrBest(dm_object* o, int x1, int y1, int x2, int y2,
+                                     const char* words, const char* colours) {
+  return Keep(o, o->object.FindStrBest(x1, y1, x2, y2, Str(words), Str(colours)));
 }
 #endif
 DM_EXPORT int dm_MoveTo(dm_object* o, int x, int y) { return o->object.MoveTo(x, y); }

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/vision/dictionary.h"
 #include "engine/vision/vision.h"
 #ifdef ORVANE_HAVE_X11
 #include "engine/x11/x11_backend.h"
@@ -133,6 +134,17 @@ std::string EngineObject::FindPicBest(int x1, int y1, int x2, int y2, const std:
   CaptureLease capture;
   if (!CaptureRegion(x1, y1, x2, y2, ox, oy, capture.image)) return {};
   return vision::FindPicBest(capture.image.View(), ox, oy, folder_, names, delta);
+}
+
+std::string EngineObject::FindStrBest(int x1, int y1, int x2, int y2, const std::string& words,
+                                      const std::string& colours) {
+  int ox = 0, oy = 0;
+  CaptureLease capture;
+  if (!CaptureRegion(x1, y1, x2, y2, ox, oy, capture.image)) return {};
+  // Without a dictionary every word is one it lacks.
+  static const vision::Dictionary kNoDictionary;
+  return vision::FindStrBest(capture.image.View(), ox, oy, dictionary_ ? *dictionary_ : kNoDictionary,
+                             words, colours);
 }
 
 int EngineObject::MoveTo(int x, int y) { return backend().MoveTo(x, y), 1; }

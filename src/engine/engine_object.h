@@ -32,6 +32,8 @@ class EngineObject final : public ComponentObject {
                        const std::string& colours, double similarity) override;
   std::string FindPicBest(int x1, int y1, int x2, int y2, const std::string& names,
                           const std::string& delta) override;
+  std::string FindStrBest(int x1, int y1, int x2, int y2, const std::string& words,
+                          const std::string& colours) override;
   int MoveTo(int x, int y) override;
   int LeftClick() override;
   int RightClick() override;

@@ -51,6 +51,7 @@ TEST_F(Registry, AComponentWithoutAnOptionalMethodIsStillTaken) {
   ASSERT_NE(object, nullptr) << reason;
   EXPECT_EQ(object->Ver(), "7.2450");
   EXPECT_EQ(object->FindPicBest(0, 0, 10, 10, "a.bmp", "000000"), "");
+  EXPECT_EQ(object->FindStrBest(0, 0, 10, 10, "角色", "ffc800-303030"), "");
 }
 
 TEST_F(Registry, TheRegistrationToolRecordsTheFileItServes) {
@@ -260,6 +261,7 @@ TEST(AutomationInstance, AnEmptyInstanceAnswersNothing) {
   EXPECT_TRUE(instance.Empty());
   EXPECT_EQ(instance.Ver(), "");
   EXPECT_EQ(instance.FindPicE(0, 0, 9, 9, "a.bmp", "000000", 0.9, 0), "");
+  EXPECT_EQ(instance.FindStrBest(0, 0, 9, 9, "角色", "ffc800-303030"), "");
   EXPECT_EQ(instance.BindWindowEx(1, "gdi2", "", "windows", "", 0), 0);
   EXPECT_EQ(instance.KeyPress(27), 0);
 }

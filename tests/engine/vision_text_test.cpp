@@ -96,8 +96,9 @@ TEST(DictionaryTest, ColourRangesAndGlyphsFromPictures) {
   EXPECT_EQ(Dictionary::FormatEntry(g), "字\t3x2\t8.2");
 }
 
-// The glyph search against the plain definition, over widths that cross 64-bit words.
-TEST(TextSearchTest, GlyphSearchEqualsTheDefinition) {
+// The glyph search and the best place against the plain definition, over widths that cross 64-bit
+// words.
+TEST(TextSearchTest, GlyphSearchAndBestPlaceEqualTheDefinition) {
   const std::vector<ColourRange> white = {{0xFFFFFF, 0}};
   for (uint32_t seed = 1; seed <= 150; ++seed) {
     std::mt19937 rng(seed);
@@ -114,13 +115,15 @@ TEST(TextSearchTest, GlyphSearchEqualsTheDefinition) {
     }
     const double sim = seed % 3 == 0 ? 0.9 : seed % 3 == 1 ? 0.8 : 0.6;
     std::optional<Place> expected;
+    BestPlace best;  // the fewest differences, first in scan order
     const int m = AllowedMismatches(gw * gh, sim);
-    for (int py = 0; py + gh <= h && !expected; ++py)
-      for (int px = 0; px + gw <= w && !expected; ++px) {
+    for (int py = 0; py + gh <= h; ++py)
+      for (int px = 0; px + gw <= w; ++px) {
         int diff = 0;
         for (int y = 0; y < gh; ++y)
           for (int x = 0; x < gw; ++x) diff += g.Ink(x, y) != (img.At(px + x, py + y) == 0xFFFFFF);
-        if (diff <= m) expected = Place{px, py};
+        if (diff <= m && !expected) expected = Place{px, py};
+        if (gw * gh - diff > best.matched) best = {{px, py}, gw * gh - diff};
       }
     InkMap ink(img.View(), white);
     auto got = SearchGlyph(ink, g, sim);
@@ -128,6 +131,9 @@ TEST(TextSearchTest, GlyphSearchEqualsTheDefinition) {
     if (got) {
       EXPECT_EQ(*got, *expected) << "seed " << seed;
     }
+    const BestPlace got_best = FindBestGlyphPlace(ink, g);
+    EXPECT_EQ(got_best.matched, best.matched) << "seed " << seed;
+    EXPECT_EQ(got_best.place, best.place) << "seed " << seed;
   }
 }
 
@@ -195,6 +201,82 @@ TEST_F(FindStrTest, SimilarityDecidesAtTheBoundary) {
     EXPECT_EQ(FindStr(img.View(), 0, 0, *dict_, "角色选择", "ffffff-000000", 0.9),
               spoiled == 57 ? "0|1|1" : kNotFound);
   }
+}
+
+// The word's box as the dictionary has it: ink where the glyph has ink, `paper` elsewhere.
+void Stamp(engine::Image& img, const Glyph& g, int x0, int y0, uint32_t ink, uint32_t paper) {
+  for (int y = 0; y < g.height; ++y)
+    for (int x = 0; x < g.width; ++x) img.At(x0 + x, y0 + y) = g.Ink(x, y) ? ink : paper;
+}
+
+TEST_F(FindStrTest, BestPlacesOfEachWordInListOrder) {
+  const uint32_t paper = 0x203040;
+  for (int i = 0; i < 4; ++i) Stamp(screen_, glyphs_[std::size_t(i)], 60 + 12 * i, 100, 0xFFC800, paper);
+  Stamp(screen_, whole_, 5, 140, 0xFFFFFF, paper);
+  const std::string gold = "ffc800-303030", white = "ffffff-000000";
+  struct Case {
+    const char* words;
+    std::string colours;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"角色选择", gold, "560,360,1.0000"},
+      {"选择|没有||择", gold, "584,360,1.0000|-1,-1,-1|-1,-1,-1|596,360,1.0000"},
+      {"角色|边境", gold + "|" + white, "560,360,1.0000|505,400,1.0000"},
+      {"边境", "bad|" + white, "505,400,1.0000"},
+      {"角色选择", "bad", ""},
+      {"角色选择", "", ""},
+      {"角色选择", "ffc800-30303", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindStrBest(screen_.View(), 500, 260, *dict_, c.words, c.colours), c.expected)
+        << c.words << " " << c.colours;
+  // In a region 40 pixels wide the four characters (48) have no place; one of them is where it is.
+  EXPECT_EQ(FindStrBest(screen_.Crop(60, 100, 40, 12), 560, 360, *dict_, "角色选择|色", gold),
+            "-1,-1,-1|572,360,1.0000");
+}
+
+TEST_F(FindStrTest, TheFractionShownIsWhereTheSimilarityDecides) {
+  // The four characters of 12x12 are 576 pixels; each case changes `changed` of them.
+  struct Case {
+    int changed;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, "1,1,0.9982"},   // 575 / 576 = 0.99826…
+      {29, "1,1,0.9496"},  // 547 / 576 = 0.94965…: cut, not rounded up to 0.9497, where it misses
+      {58, "1,1,0.8993"},  // 518 / 576 = 0.89930…
+  };
+  const std::string white = "ffffff-000000";
+  for (const Case& c : cases) {
+    engine::Image img(60, 14, 0);
+    for (int i = 0; i < 4; ++i) Draw(img, glyphs_[std::size_t(i)], 1 + 12 * i, 1, 0xFFFFFF);
+    for (int k = 0; k < c.changed; ++k) img.At(1 + k % 48, 1 + k / 48) ^= 0xFFFFFF;
+    EXPECT_EQ(FindStrBest(img.View(), 0, 0, *dict_, "角色选择", white), c.expected) << c.changed;
+    const double fraction = double(576 - c.changed) / 576, shown = std::stod(c.expected + 4);
+    for (double sim : {fraction, shown})
+      EXPECT_EQ(FindStr(img.View(), 0, 0, *dict_, "角色选择", white, sim), "0|1|1")
+          << c.changed << " changed, at " << sim;
+    for (double sim : {fraction + 1e-6, shown + 0.0001})
+      EXPECT_EQ(FindStr(img.View(), 0, 0, *dict_, "角色选择", white, sim), kNotFound)
+          << c.changed << " changed, at " << sim;
+  }
+}
+
+TEST_F(FindStrTest, TheBestOfAWordsFormsIsShown) {
+  std::mt19937 rng(5);
+  const Glyph variant = RandomGlyph(rng, "择", 9, 13);
+  auto dict = Parse(text_ + Dictionary::FormatEntry(variant) + "\n");
+  ASSERT_TRUE(dict);
+  const std::string white = "ffffff-000000";
+  engine::Image img(60, 20, 0);
+  Stamp(img, glyphs_[3], 2, 2, 0xFFFFFF, 0);  // the first form, 10 of its 144 pixels changed
+  for (int i = 0; i < 10; ++i) img.At(2 + i, 2 + i) ^= 0xFFFFFF;
+  EXPECT_EQ(FindStrBest(img.View(), 0, 0, *dict, "择", white), "2,2,0.9305");  // 134 / 144
+  Stamp(img, variant, 40, 3, 0xFFFFFF, 0);  // the second form, whole
+  EXPECT_EQ(FindStrBest(img.View(), 0, 0, *dict, "择", white), "40,3,1.0000");
+  // The search itself takes the first place in scan order where any form matches.
+  EXPECT_EQ(FindStr(img.View(), 0, 0, *dict, "择", white, 0.9), "0|2|2");
 }
 
 TEST(DictionaryFileTest, LoadedOnceAndShared) {

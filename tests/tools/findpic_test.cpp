@@ -77,6 +77,18 @@ TEST_F(FindPicTest, HitIsTheComponentsAnswerAndAMissTellsEachTemplatesBestPlace)
   EXPECT_LT(ParseBestPlaces(component.FindPicBest(0, 0, 5, 5, "changed.bmp", "101010"))[0].fraction, 0);
 }
 
+TEST_F(FindPicTest, TheFractionShownIsCutSoTheSearchMatchesAtIt) {
+  // 2 of 3 pixels: 0.66666… is shown as 0.6666, and the search at 0.6667 would miss.
+  engine::Image third(3, 1);
+  for (int x = 0; x < 3; ++x) third.At(x, 0) = frame_.At(120 + x, 70);
+  third.At(1, 0) ^= 0xFFFFFF;
+  WriteBmp(dir_ / "third.bmp", third);
+  auto component = Component();
+  EXPECT_EQ(component->FindPicBest(0, 0, 299, 199, "third.bmp", "000000"), "120,70,0.6666");
+  EXPECT_EQ(component->FindPicE(0, 0, 299, 199, "third.bmp", "000000", 0.6666, 0), "0|120|70");
+  EXPECT_EQ(component->FindPicE(0, 0, 299, 199, "third.bmp", "000000", 0.6667, 0), "-1|-1|-1");
+}
+
 TEST_F(FindPicTest, MarksLandOnTheBestPlaceInTheRegion) {
   auto owner = Component();
   auto& component = *owner;

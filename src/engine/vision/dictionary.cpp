@@ -260,26 +260,37 @@ InkMap::InkMap(const engine::ImageView& image, const std::vector<ColourRange>& r
 
 namespace {
 
-// Inlined into each caller below, so the bit count compiles to the instruction where there is one.
-[[gnu::always_inline]] inline std::optional<Place> SearchGlyphBody(const InkMap& ink, const Glyph& g,
-                                                                   int m) {
+int InkPixels(const Glyph& g) {
+  int n = 0;
+  for (uint64_t b : g.bits) n += __builtin_popcountll(b);
+  return n;
+}
+
+// Pixels of `g` that differ from `ink` at (px, py), counted a row at a time until past `limit`.
+[[gnu::always_inline]] inline int Mismatches(const InkMap& ink, const Glyph& g, int px, int py,
+                                             int limit) {
   const int words = g.words_per_row();
   const int tail = g.width % 64;
   const uint64_t last_mask = tail ? (uint64_t(1) << tail) - 1 : ~uint64_t(0);
-  int glyph_ink = 0;
-  for (uint64_t b : g.bits) glyph_ink += __builtin_popcountll(b);
+  int mismatches = 0;
+  for (int y = 0; y < g.height && mismatches <= limit; ++y)
+    for (int k = 0; k < words; ++k) {
+      uint64_t diff = ink.Bits(px + 64 * k, py + y) ^ g.bits[std::size_t(y * words + k)];
+      if (k == words - 1) diff &= last_mask;
+      mismatches += __builtin_popcountll(diff);
+    }
+  return mismatches;
+}
+
+// Inlined into each caller below, so the bit count compiles to the instruction where there is one.
+[[gnu::always_inline]] inline std::optional<Place> SearchGlyphBody(const InkMap& ink, const Glyph& g,
+                                                                   int m) {
+  const int glyph_ink = InkPixels(g);
   for (int py = 0; py + g.height <= ink.height(); ++py)
     for (int px = 0; px + g.width <= ink.width(); ++px) {
       // Each pixel of ink only one of them has is a difference.
       if (std::abs(ink.Count(px, py, g.width, g.height) - glyph_ink) > m) continue;
-      int mismatches = 0;
-      for (int y = 0; y < g.height && mismatches <= m; ++y)
-        for (int k = 0; k < words; ++k) {
-          uint64_t diff = ink.Bits(px + 64 * k, py + y) ^ g.bits[std::size_t(y * words + k)];
-          if (k == words - 1) diff &= last_mask;
-          mismatches += __builtin_popcountll(diff);
-        }
-      if (mismatches <= m) return Place{px, py};
+      if (Mismatches(ink, g, px, py, m) <= m) return Place{px, py};
     }
   return std::nullopt;
 }
@@ -306,6 +317,26 @@ std::optional<Place> SearchGlyph(const InkMap& ink, const Glyph& g, double simil
   if (popcnt) return SearchGlyphPopcnt(ink, g, m);
 #endif
   return SearchGlyphPortable(ink, g, m);
+}
+
+BestPlace FindBestGlyphPlace(const InkMap& ink, const Glyph& g) {
+  BestPlace best;
+  const int n = g.width * g.height;
+  if (n <= 0 || g.width > ink.width() || g.height > ink.height()) return best;
+  const int glyph_ink = InkPixels(g);
+  for (int py = 0; py + g.height <= ink.height(); ++py)
+    for (int px = 0; px + g.width <= ink.width(); ++px) {
+      // A place is dropped once its mismatches leave it no better than the best so far; the
+      // difference of the ink counts is a lower bound on them.
+      const int limit = best.matched < 0 ? n : n - best.matched - 1;
+      if (std::abs(ink.Count(px, py, g.width, g.height) - glyph_ink) > limit) continue;
+      const int mismatches = Mismatches(ink, g, px, py, limit);
+      if (mismatches <= limit) {
+        best = {{px, py}, n - mismatches};
+        if (mismatches == 0) return best;
+      }
+    }
+  return best;
 }
 
 }  // namespace orvane::vision

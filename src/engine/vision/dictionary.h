@@ -97,4 +97,11 @@ class InkMap {
 // with at most AllowedMismatches(width * height, similarity) differing pixels.
 std::optional<Place> SearchGlyph(const InkMap& ink, const Glyph& glyph, double similarity);
 
+// The place where the fewest of `glyph`'s width * height pixels differ from `ink` (the first such
+// place in scan order) and how many agree there: the count SearchGlyph's similarity is of, so the
+// glyph is found at `similarity` exactly when matched >= similarity * width * height. For the
+// operator's diagnostics, not the search: it visits every place. matched is -1 when the glyph does
+// not fit in the ink map.
+BestPlace FindBestGlyphPlace(const InkMap& ink, const Glyph& glyph);
+
 }  // namespace orvane::vision

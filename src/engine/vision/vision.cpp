@@ -1,5 +1,6 @@
 #include "engine/vision/vision.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,22 @@ std::vector<std::string_view> SplitList(std::string_view text) {
 
 std::string Result(int index, int x, int y) {
   return std::to_string(index) + "|" + std::to_string(x) + "|" + std::to_string(y);
+}
+
+// One entry of a best-place list, after a "|" unless it is the first. The fraction is cut, not
+// rounded, to 4 decimals: a similarity at or below the fraction shown then matches there.
+void AppendBestPlace(std::string& out, const BestPlace& best, int pixels, int origin_x, int origin_y) {
+  if (!out.empty()) out += '|';
+  if (best.matched < 0) {
+    out += "-1,-1,-1";
+    return;
+  }
+  const long long ten_thousandths = 10000LL * best.matched / pixels;
+  char fraction[32];
+  std::snprintf(fraction, sizeof fraction, "%lld.%04lld", ten_thousandths / 10000,
+                ten_thousandths % 10000);
+  out += std::to_string(best.place.x + origin_x) + "," + std::to_string(best.place.y + origin_y) +
+         "," + fraction;
 }
 
 std::shared_ptr<const Dictionary> DecodeDictionary(const std::string& path) {
@@ -82,15 +99,7 @@ std::string FindPicBest(const engine::ImageView& image, int origin_x, int origin
     const auto t = GetTemplate(folder, name);
     BestPlace best;
     if (t && !image.Empty()) best = FindBestPlace(image, *t, tol);
-    if (!out.empty()) out += '|';
-    if (best.matched < 0) {
-      out += "-1,-1,-1";
-    } else {
-      char fraction[32];
-      std::snprintf(fraction, sizeof fraction, "%.4f", double(best.matched) / t->pixels());
-      out += std::to_string(best.place.x + origin_x) + "," + std::to_string(best.place.y + origin_y) +
-             "," + fraction;
-    }
+    AppendBestPlace(out, best, t ? t->pixels() : 0, origin_x, origin_y);
   }
   return out;
 }
@@ -119,6 +128,31 @@ std::string FindStr(const engine::ImageView& image, int origin_x, int origin_y,
     ++index;
   }
   return kNotFound;
+}
+
+std::string FindStrBest(const engine::ImageView& image, int origin_x, int origin_y,
+                        const Dictionary& dict, const std::string& words, const std::string& colours) {
+  auto ranges = ParseColourRanges(colours);
+  if (ranges.empty()) return "";
+  InkMap ink(image, ranges);
+  std::string out;
+  for (std::string_view word : SplitList(words)) {
+    BestPlace best;
+    int pixels = 0;
+    if (!word.empty())
+      for (const Glyph& form : dict.Forms(word)) {
+        const BestPlace place = FindBestGlyphPlace(ink, form);
+        const int n = form.width * form.height;
+        // The larger fraction wins; of equal ones, the first form's.
+        if (place.matched >= 0 &&
+            (best.matched < 0 || int64_t(place.matched) * pixels > int64_t(best.matched) * n)) {
+          best = place;
+          pixels = n;
+        }
+      }
+    AppendBestPlace(out, best, pixels, origin_x, origin_y);
+  }
+  return out;
 }
 
 }  // namespace orvane::vision

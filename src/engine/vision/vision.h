@@ -29,10 +29,10 @@ std::string FindPic(const engine::ImageView& image, int origin_x, int origin_y,
                     double similarity, int direction);
 
 // For each template of `names`, in list order, where it comes closest to matching in `image`:
-// "x,y,fraction" (window coordinates; the fraction of its pixels within `delta` there, 4 decimals),
-// joined by "|"; "-1,-1,-1" for a name with no picture or a picture larger than the image. "" when
-// `delta` is not six hex digits. A diagnostic: it looks at every place, so it is far slower than
-// FindPic.
+// "x,y,fraction" (window coordinates; the fraction of its pixels within `delta` there, cut to 4
+// decimals, so the place matches at any similarity up to the fraction shown), joined by "|";
+// "-1,-1,-1" for a name with no picture or a picture larger than the image. "" when `delta` is not
+// six hex digits. A diagnostic: it looks at every place, so it is far slower than FindPic.
 std::string FindPicBest(const engine::ImageView& image, int origin_x, int origin_y,
                         const std::string& folder, const std::string& names,
                         const std::string& delta);
@@ -53,5 +53,14 @@ std::shared_ptr<const Dictionary> LoadDictionary(const std::string& folder, cons
 std::string FindStr(const engine::ImageView& image, int origin_x, int origin_y,
                     const Dictionary& dict, const std::string& words, const std::string& colours,
                     double similarity);
+
+// For each of the "|"-separated `words`, in list order, where it comes closest to matching in
+// `image`, over all its forms (see FindStr): "x,y,fraction" (window coordinates; the fraction of the
+// form's pixels, ink or not, that agree with the image there, cut to 4 decimals, so the place matches
+// at any similarity up to the fraction shown), joined by "|"; "-1,-1,-1" for an empty word, a word
+// the dictionary has no form of, or one whose forms are all larger than the image. "" when `colours`
+// holds no valid range. A diagnostic: it looks at every place, so it is far slower than FindStr.
+std::string FindStrBest(const engine::ImageView& image, int origin_x, int origin_y,
+                        const Dictionary& dict, const std::string& words, const std::string& colours);
 
 }  // namespace orvane::vision
