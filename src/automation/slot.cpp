@@ -81,7 +81,7 @@ FindResult TrackedTextSearch(Runtime& rt, int slot, AutomationInstance& instance
     spdlog::warn("{}: search stuck, {} misses in a row: routine \"{}\", words \"{}\", colours \"{}\", "
                  "region {},{},{},{}, similarity {}, best fraction {}",
                  Who(slot), rt.stuck_search_misses, s.step ? s.step : "?", s.words, s.colours, s.x1, s.y1, s.x2,
-                 s.y2, s.similarity, BestFraction(""));
+                 s.y2, s.similarity, BestFraction(instance.FindStrBest(s.x1, s.y1, s.x2, s.y2, s.words, s.colours)));
   }
   return result;
 }

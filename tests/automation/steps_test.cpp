@@ -3,6 +3,7 @@
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -270,6 +271,10 @@ class MissingEverything : public testing::QuietObject {
     ++best_calls_;
     return "10,20,0.5000|-1,-1,-1|30,40,0.8125";
   }
+  std::string FindStrBest(int, int, int, int, const std::string&, const std::string&) override {
+    ++best_calls_;
+    return "-1,-1,-1|5,6,0.6210";
+  }
 
  private:
   int& best_calls_;
@@ -313,6 +318,43 @@ TEST(StuckSearch, OneLinePerStreakWithTheBestFractionAskedOnlyThen) {
   const Slot other(rt, 4);
   for (int pass = 0; pass < 4; ++pass) other.Search(chamber);
   EXPECT_EQ(stuck_lines(log.Text()), 2);
+}
+
+// Word searches and the desktop's searches have their streaks and lines too, each line saying what
+// that search looks for.
+TEST(StuckSearch, WordAndDesktopSearchesSayWhatTheySearch) {
+  testing::VirtualClock clock;
+  FormModel form;
+  Runtime rt(form, clock);
+  rt.stuck_search_misses = 3;
+  int best_calls = 0;
+  rt.tables.SlotAutomation.Set(2, std::make_shared<AutomationInstance>(std::make_unique<MissingEverything>(best_calls)));
+  AutomationInstance desktop(std::make_unique<MissingEverything>(best_calls));
+  const Slot s(rt, 2);
+  const TextSearchSpec words{"checkpoint: read the words", 1, 2, 30, 40, "jc|检测", "00ff46-000000|00ff00-000000", 0.9};
+  const SearchSpec launcher{"launch client: the launcher", 1292, 670, 1481, 757, "陆.bmp", "050505", 0.9, 0, true};
+  const struct {
+    std::function<void()> search;
+    std::vector<const char*> parts;
+  } cases[] = {
+      {[&] { s.TextSearch(words); },
+       {"slot 2: search stuck, 3 misses", "routine \"checkpoint: read the words\"", "words \"jc|检测\"",
+        "colours \"00ff46-000000|00ff00-000000\"", "region 1,2,30,40", "similarity 0.9", "best fraction 0.6210"}},
+      {[&] { TrackedSearch(rt, 0, desktop, launcher); },
+       {"desktop: search stuck, 3 misses", "routine \"launch client: the launcher\"", "list \"陆.bmp\"",
+        "region 1292,670,1481,757", "delta 050505", "best fraction 0.8125"}},
+  };
+  for (const auto& c : cases) {
+    CapturedLog log;
+    c.search();
+    c.search();
+    EXPECT_EQ(log.Text().find("search stuck"), std::string::npos);
+    for (int pass = 0; pass < 10; ++pass) c.search();
+    const std::string text = log.Text();
+    EXPECT_EQ(text.find("search stuck"), text.rfind("search stuck"));  // one line for the streak
+    for (const char* part : c.parts) EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+  }
+  EXPECT_EQ(best_calls, 2);
 }
 
 TEST(StuckSearch, AHitStartsANewStreak) {

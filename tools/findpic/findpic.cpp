@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "common/picture.h"
+#include "engine/vision/dictionary.h"
 #include "engine/vision/names.h"
+#include "engine/vision/vision.h"
 
 namespace orvane::tools {
 namespace {
@@ -32,11 +34,13 @@ FindPicOutcome TryFindPic(ComponentObject& component, const FindPicRequest& r) {
   FindPicOutcome outcome;
   outcome.names = SplitNames(r.list);
   const auto start = std::chrono::steady_clock::now();
-  outcome.result = component.FindPicE(r.x1, r.y1, r.x2, r.y2, r.list, r.delta, r.similarity, r.direction);
+  outcome.result = r.words() ? component.FindStrE(r.x1, r.y1, r.x2, r.y2, r.list, r.colours, r.similarity)
+                             : component.FindPicE(r.x1, r.y1, r.x2, r.y2, r.list, r.delta, r.similarity, r.direction);
   outcome.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   if (!ParseFindResult(outcome.result).found) {
-    outcome.best = ParseBestPlaces(component.FindPicBest(r.x1, r.y1, r.x2, r.y2, r.list, r.delta));
+    outcome.best = ParseBestPlaces(r.words() ? component.FindStrBest(r.x1, r.y1, r.x2, r.y2, r.list, r.colours)
+                                             : component.FindPicBest(r.x1, r.y1, r.x2, r.y2, r.list, r.delta));
   }
   return outcome;
 }
@@ -53,15 +57,17 @@ std::string FormatOutcome(const FindPicRequest& r, const FindPicOutcome& o) {
     return out;
   }
   if (o.best.empty()) {
-    out += "the component cannot tell the best places (it lacks FindPicBest)\n";
+    out += r.words() ? "the component cannot tell the best places (it lacks FindStrBest)\n"
+                     : "the component cannot tell the best places (it lacks FindPicBest)\n";
     return out;
   }
-  out += "best places (delta " + r.delta + ", needed " + Fraction(r.similarity) + "):\n";
+  out += "best places (" + (r.words() ? "colours " + r.colours : "delta " + r.delta) + ", needed " +
+         Fraction(r.similarity) + "):\n";
   for (std::size_t i = 0; i < o.names.size(); ++i) {
     const BestPlace b = i < o.best.size() ? o.best[i] : BestPlace{};
     out += "  " + std::to_string(i) + " " + o.names[i] + ": ";
     if (b.fraction < 0) {
-      out += "no picture, or larger than the region\n";
+      out += r.words() ? "not in the dictionary, or larger than the region\n" : "no picture, or larger than the region\n";
     } else {
       out += std::to_string(b.x) + "," + std::to_string(b.y) + " matched " + Fraction(b.fraction) + "\n";
     }
@@ -71,10 +77,19 @@ std::string FormatOutcome(const FindPicRequest& r, const FindPicOutcome& o) {
 
 void MarkOutcome(engine::Image& region, const FindPicRequest& r, const FindPicOutcome& o,
                  const std::string& folder) {
+  const auto dictionary = r.words() ? vision::LoadDictionary(folder, "zk.txt") : nullptr;
+  auto size = [&](const std::string& name, int& w, int& h) {
+    w = h = 8;  // a name with no picture or word still gets a box
+    if (!r.words()) {
+      if (const auto t = vision::GetTemplate(folder, name)) w = t->width(), h = t->height();
+    } else if (dictionary) {
+      if (const auto forms = dictionary->Forms(name); !forms.empty()) w = forms[0].width, h = forms[0].height;
+    }
+  };
   auto mark = [&](int index, int x, int y, uint32_t colour, const std::string& label) {
     if (index < 0 || index >= int(o.names.size())) return;
-    const auto t = vision::GetTemplate(folder, o.names[index]);
-    const int w = t ? t->width() : 8, h = t ? t->height() : 8;
+    int w = 0, h = 0;
+    size(o.names[index], w, h);
     DrawBox(region, x - r.x1, y - r.y1, w, h, colour);
     DrawLabel(region, x - r.x1, y - r.y1 + h + 3, label, colour);
   };

@@ -1,5 +1,6 @@
-// The search try-out: one FindPicE made through the component's contract, timed, and for a miss
-// each template's closest place and matched fraction (the component's optional FindPicBest).
+// The search try-out: one FindPicE (or FindStrE) made through the component's contract, timed, and
+// for a miss each template's (word's) closest place and matched fraction (the component's optional
+// FindPicBest, FindStrBest).
 #pragma once
 
 #include <memory>
@@ -18,13 +19,17 @@ struct FindPicRequest {
   std::string delta = "505050";
   double similarity = 0.9;
   int direction = 0;
+  // Set for a word search: `list` then holds dictionary words, drawn in these colours
+  // ("RRGGBB-DDDDDD|…"), and delta and direction are not used.
+  std::string colours;
+  bool words() const { return !colours.empty(); }
 };
 
 struct FindPicOutcome {
   std::string result;            // as the component gave it
-  double milliseconds = 0;       // the FindPicE call alone
-  std::vector<std::string> names;  // the list's names, in order
-  std::vector<BestPlace> best;   // on a miss; empty when the component lacks FindPicBest
+  double milliseconds = 0;       // the search call alone
+  std::vector<std::string> names;  // the list's names (words), in order
+  std::vector<BestPlace> best;   // on a miss; empty when the component cannot tell them
 };
 
 FindPicOutcome TryFindPic(ComponentObject& component, const FindPicRequest& request);
@@ -34,7 +39,8 @@ std::string FormatOutcome(const FindPicRequest& request, const FindPicOutcome& o
 
 // `region` (the request's region as captured, its first pixel at x1, y1) with the hit, or each
 // template's best place, boxed and labelled with the list index (and the fraction on a miss).
-// Template sizes come from `folder`, resolved as the engine resolves names.
+// Template sizes come from `folder`, resolved as the engine resolves names; word sizes from its
+// dictionary "zk.txt".
 void MarkOutcome(engine::Image& region, const FindPicRequest& request, const FindPicOutcome& outcome,
                  const std::string& folder);
 

@@ -1,16 +1,17 @@
-// orvane-findpic: makes one template search as a routine makes it, through the registered component
-// (like the panel), and prints what the component answered, how long it took and, for a miss, where
-// each template came closest and what fraction of its pixels matched there.
+// orvane-findpic: makes one template search (or word search) as a routine makes it, through the
+// registered component (like the panel), and prints what the component answered, how long it took
+// and, for a miss, where each template (word) came closest and what fraction of its pixels matched
+// there.
 //
 //   orvane-findpic (--title TITLE | --id WINDOW | --image FILE.bmp) --region X1,Y1,X2,Y2
-//                  --list "a.bmp|b.bmp" [--delta 505050] [--sim 0.9] [--dir 0] [--folder DIR]
-//                  [--out FILE.png]
+//                  (--list "a.bmp|b.bmp" [--delta 505050] [--dir 0] | --words "w1|w2" --colours C)
+//                  [--sim 0.9] [--folder DIR] [--out FILE.png]
 //
 // The region is inclusive, as the routines write it. Names resolve under --folder (default: the
-// current folder) as the engine resolves them. --image searches a saved picture with the engine
-// inside this program instead of a window. --out saves the region with the hit (green) or each
-// template's best place (red, with its fraction) boxed. Exit code 0 found, 1 not found, 2 usage,
-// 3 no component or window.
+// current folder) as the engine resolves them; words are read with its dictionary "zk.txt".
+// --image searches a saved picture with the engine inside this program instead of a window. --out
+// saves the region with the hit (green) or each template's best place (red, with its fraction)
+// boxed. Exit code 0 found, 1 not found, 2 usage, 3 no component or window.
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -58,12 +59,14 @@ int main(int argc, char** argv) {
   std::string title, id, image_file, region, folder = ".", out;
   tools::FindPicRequest request;
   CommandLine cli("orvane-findpic",
-                  "orvane-findpic (--title TITLE | --id WINDOW | --image FILE.bmp) --region X1,Y1,X2,Y2 --list "
-                  "\"a.bmp|b.bmp\" [--delta 505050] [--sim 0.9] [--dir 0] [--folder DIR] [--out FILE.png]",
-                  "Makes one template search as a routine makes it, through the registered component, and "
-                  "prints what the component answered and how long it took; for a miss, where each template "
-                  "came closest and the fraction of its pixels that matched there. Exit code 0 found, 1 not "
-                  "found, 2 on a bad argument, 3 when there is no component, window or picture.");
+                  "orvane-findpic (--title TITLE | --id WINDOW | --image FILE.bmp) --region X1,Y1,X2,Y2 (--list "
+                  "\"a.bmp|b.bmp\" [--delta 505050] [--dir 0] | --words \"w1|w2\" --colours C) [--sim 0.9] "
+                  "[--folder DIR] [--out FILE.png]",
+                  "Makes one template search (or, with --words, one dictionary-word search) as a routine makes "
+                  "it, through the registered component, and prints what the component answered and how long "
+                  "it took; for a miss, where each template or word came closest and the fraction of its "
+                  "pixels that matched there. Exit code 0 found, 1 not found, 2 on a bad argument, 3 when "
+                  "there is no component, window or picture.");
   CLI::Option* by_title =
       cli->add_option("--title", title, "search the window with this title, compared whole")->option_text("TITLE");
   CLI::Option* by_id = cli->add_option("--id", id, "search the window with this X window id (0x… or decimal)")
@@ -77,15 +80,28 @@ int main(int argc, char** argv) {
   cli->add_option("--region", region, "the region searched, inclusive, as the routines write it")
       ->option_text("X1,Y1,X2,Y2")
       ->required();
-  cli->add_option("--list", request.list, "the templates, \"|\"-separated, first match wins")
-      ->option_text("LIST")
-      ->required();
-  cli->add_option("--delta", request.delta, "per-channel colour tolerance, RRGGBB hex (default 505050)")
-      ->option_text("RRGGBB");
+  std::string words;
+  CLI::Option* list =
+      cli->add_option("--list", request.list, "the templates, \"|\"-separated, first match wins")->option_text("LIST");
+  CLI::Option* delta =
+      cli->add_option("--delta", request.delta, "per-channel colour tolerance, RRGGBB hex (default 505050)")
+          ->option_text("RRGGBB");
+  CLI::Option* direction =
+      cli->add_option("--dir", request.direction, "scan direction: 3 from the bottom right, else from the top left")
+          ->option_text("D");
+  CLI::Option* by_words =
+      cli->add_option("--words", words, "search these dictionary words instead, \"|\"-separated, first found wins")
+          ->option_text("WORDS")
+          ->excludes(list)
+          ->excludes(delta)
+          ->excludes(direction);
+  CLI::Option* colours =
+      cli->add_option("--colours", request.colours, "the words' colours: RRGGBB-DDDDDD, \"|\"-separated")
+          ->option_text("C")
+          ->needs(by_words);
+  by_words->needs(colours);
   cli->add_option("--sim", request.similarity, "fraction of a template's pixels that must match (default 0.9)")
       ->option_text("S");
-  cli->add_option("--dir", request.direction, "scan direction: 3 from the bottom right, else from the top left")
-      ->option_text("D");
   cli->add_option("--folder", folder, "the template folder (default: the current folder)")
       ->option_text("DIR")
       ->check(PathName);
@@ -97,6 +113,9 @@ int main(int argc, char** argv) {
   spdlog::set_default_logger(spdlog::stderr_logger_st("orvane-findpic"));
   if (title.empty() && id.empty() && image_file.empty())
     return cli.Mistake("name the window with --title TITLE or --id WINDOW, or give --image FILE.bmp");
+  if (list->count() == 0 && by_words->count() == 0) return cli.Mistake("give the templates with --list or the words with --words");
+  if (by_words->count() > 0 && request.colours.empty()) return cli.Mistake("--colours needs at least one colour");
+  if (by_words->count() > 0) request.list = words;
   if (std::sscanf(region.c_str(), "%d,%d,%d,%d", &request.x1, &request.y1, &request.x2, &request.y2) != 4)
     return cli.Mistake("--region takes X1,Y1,X2,Y2, not \"" + region + "\"");
   char* end = nullptr;
@@ -133,6 +152,7 @@ int main(int argc, char** argv) {
     if (!out.empty()) viewer = engine::BindX11Window(window);
   }
   component->SetPath(std::filesystem::absolute(folder).string());
+  if (request.words()) component->SetDict(0, "zk.txt");
 
   const tools::FindPicOutcome outcome = tools::TryFindPic(*component, request);
   std::fputs(tools::FormatOutcome(request, outcome).c_str(), stdout);
