@@ -59,8 +59,10 @@ std::string BestFraction(const std::string& best_places) {
 FindResult TrackedSearch(Runtime& rt, int slot, AutomationInstance& instance, const SearchSpec& s) {
   const FindResult result =
       ParseFindResult(instance.FindPicE(s.x1, s.y1, s.x2, s.y2, s.list, s.delta, s.similarity, s.direction));
-  const uint64_t key =
-      SearchKey().Add(s.x1).Add(s.y1).Add(s.x2).Add(s.y2).Add(s.direction).Add(s.similarity).Add(s.list).Add(s.delta).value();
+  const uint64_t key = SearchKey()
+                           .Add(s.x1).Add(s.y1).Add(s.x2).Add(s.y2).Add(s.direction).Add(s.similarity)
+                           .Add(s.list).Add(s.delta)
+                           .value();
   if (StuckNow(rt, slot, key, result.found)) {
     spdlog::warn("{}: search stuck, {} misses in a row: routine \"{}\", list \"{}\", region {},{},{},{}, "
                  "delta {}, similarity {}, best fraction {}",

@@ -331,7 +331,8 @@ TEST(StuckSearch, WordAndDesktopSearchesSayWhatTheySearch) {
   rt.tables.SlotAutomation.Set(2, std::make_shared<AutomationInstance>(std::make_unique<MissingEverything>(best_calls)));
   AutomationInstance desktop(std::make_unique<MissingEverything>(best_calls));
   const Slot s(rt, 2);
-  const TextSearchSpec words{"checkpoint: read the words", 1, 2, 30, 40, "jc|检测", "00ff46-000000|00ff00-000000", 0.9};
+  const TextSearchSpec words{"checkpoint: read the words", 1,   2, 30, 40, "jc|检测", "00ff46-000000|00ff00-000000",
+                             0.9};
   const SearchSpec launcher{"launch client: the launcher", 1292, 670, 1481, 757, "陆.bmp", "050505", 0.9, 0, true};
   const struct {
     std::function<void()> search;

@@ -174,7 +174,8 @@ TEST_F(FindPicTest, ProgramPrintsWhatTheComponentAnswers) {
   EXPECT_NE(word.find("0 半: 200,150 matched 0.9166"), std::string::npos) << word;
   EXPECT_EQ(run("--region 0,0,299,199 --words '字' --colours 00ff00-000000").first, 0);
   // Words need colours; templates and words are not mixed; one of them must be given.
-  for (const char* mistake : {"--region 0,0,9,9 --words '字'", "--region 0,0,9,9 --list a.bmp --words '字' --colours 00ff00-000000",
+  for (const char* mistake : {"--region 0,0,9,9 --words '字'",
+                              "--region 0,0,9,9 --list a.bmp --words '字' --colours 00ff00-000000",
                               "--region 0,0,9,9 --words '字' --colours 00ff00-000000 --delta 101010",
                               "--region 0,0,9,9"})
     EXPECT_EQ(run(mistake).first, 2) << mistake;

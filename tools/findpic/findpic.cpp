@@ -67,7 +67,8 @@ std::string FormatOutcome(const FindPicRequest& r, const FindPicOutcome& o) {
     const BestPlace b = i < o.best.size() ? o.best[i] : BestPlace{};
     out += "  " + std::to_string(i) + " " + o.names[i] + ": ";
     if (b.fraction < 0) {
-      out += r.words() ? "not in the dictionary, or larger than the region\n" : "no picture, or larger than the region\n";
+      out += r.words() ? "not in the dictionary, or larger than the region\n"
+                       : "no picture, or larger than the region\n";
     } else {
       out += std::to_string(b.x) + "," + std::to_string(b.y) + " matched " + Fraction(b.fraction) + "\n";
     }

@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
   spdlog::set_default_logger(spdlog::stderr_logger_st("orvane-findpic"));
   if (title.empty() && id.empty() && image_file.empty())
     return cli.Mistake("name the window with --title TITLE or --id WINDOW, or give --image FILE.bmp");
-  if (list->count() == 0 && by_words->count() == 0) return cli.Mistake("give the templates with --list or the words with --words");
+  if (list->count() == 0 && by_words->count() == 0)
+    return cli.Mistake("give the templates with --list or the words with --words");
   if (by_words->count() > 0 && request.colours.empty()) return cli.Mistake("--colours needs at least one colour");
   if (by_words->count() > 0) request.list = words;
   if (std::sscanf(region.c_str(), "%d,%d,%d,%d", &request.x1, &request.y1, &request.x2, &request.y2) != 4)
