@@ -62,7 +62,9 @@ class QuestPlay : public ::testing::Test, public testing::PanelFixture {
     // The accept thread of the level-30 routine ends on stop.
     rt.tables.SlotStatus.Set(1, kStopText);
     for (const ThreadHandle& t : rt.tables.TaskThreads.Snapshot()) {
-      if (t) EXPECT_TRUE(t->WaitFinished(5'000));
+      if (t) {
+        EXPECT_TRUE(t->WaitFinished(5'000));
+      }
     }
   }
 
