@@ -10,11 +10,29 @@
 
 namespace orvane::sim {
 
+namespace {
+
+XErrorHandler xlib_default_handler = nullptr;
+
+// Another program's window may close between being listed and being asked about: a launcher ends
+// just as the client it started looks at the other windows to place its own. Xlib's own handler
+// would end this program for that; such an error is ignored. Any other still ends it as before.
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow) return 0;
+  return xlib_default_handler ? xlib_default_handler(display, error) : 0;
+}
+
+}  // namespace
+
 Display* OpenDisplay(std::string& error) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     const char* name = std::getenv("DISPLAY");
     error = std::string("cannot open display \"") + (name ? name : "") + "\"";
+    return nullptr;
+  }
+  if (const XErrorHandler previous = XSetErrorHandler(OnXError); previous != OnXError) {
+    xlib_default_handler = previous;
   }
   return display;
 }

@@ -11,7 +11,8 @@
 
 namespace orvane::sim {
 
-// The display named by $DISPLAY; null with "cannot open display …" in `error`.
+// The display named by $DISPLAY; null with "cannot open display …" in `error`. An X error about a
+// window that no longer exists does not end the program (see xwindow.cpp).
 Display* OpenDisplay(std::string& error);
 
 struct WindowOptions {

@@ -43,12 +43,14 @@ void EndChild(pid_t& pid, int signal_number) {
 void XvfbEnvironment::SetUp() {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
-  // The server gets only the pipe it reports on: were it to hold a pipe of gtest's (a death test's),
-  // whoever reads that pipe would wait for as long as the server lives.
+  // The server gets only the pipe it reports on: were it to hold a pipe of gtest's (a death test's)
+  // or ctest's (standard output), whoever reads that pipe would wait for as long as the server
+  // lives, and it outlives a test binary that ends without its tear-down.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
   posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::vector<std::string> args = {"-displayfd", "3", "-screen", "0", screen_,
                                    "+extension", "Composite", "-nolisten", "tcp", "-noreset"};
