@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_xvfb.h"
 #include "engine/x11/x11_backend.h"
 #include "platform/processes.h"
 #include "platform/wine_prefixes.h"
@@ -42,35 +43,6 @@ std::string ReadText(const fs::path& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-pid_t StartXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                   "1600x1200x24", "+extension", "Composite", "-nolisten", "tcp"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string number;
-  pollfd pfd{fds[0], POLLIN, 0};
-  while (poll(&pfd, 1, 10000) > 0) {
-    char c;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
-  close(fds[0]);
-  if (number.empty()) return -1;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return pid;
 }
 
 // Proportional memory (kB) of every process that runs with WINEPREFIX=prefix: the client, its
@@ -121,7 +93,7 @@ int main(int argc, char** argv) {
     else
       count = std::max(1, std::atoi(argv[i]));
   }
-  const pid_t xvfb = StartXvfb();
+  const pid_t xvfb = orvane::bench::StartXvfb();
   if (xvfb <= 0) {
     std::fprintf(stderr, "wine_bench: cannot start Xvfb\n");
     return 1;

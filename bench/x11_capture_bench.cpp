@@ -4,6 +4,7 @@
 // The window is painted by the server from a background pixmap, so no client has to answer exposures.
 #include <benchmark/benchmark.h>
 
+#include "bench_xvfb.h"
 #include "engine/x11/x11_backend.h"
 
 #include <X11/Xlib.h>
@@ -27,35 +28,6 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 800;
 
 uint32_t Pattern(int x, int y) { return uint32_t(((x * 7) & 0xFF) << 16 | ((y * 5) & 0xFF) << 8 | ((x ^ y) & 0xFF)); }
-
-pid_t StartXvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  std::vector<std::string> args = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                   "1600x1200x24", "+extension", "Composite", "-nolisten", "tcp"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(fds[1]);
-  std::string number;
-  pollfd pfd{fds[0], POLLIN, 0};
-  while (poll(&pfd, 1, 10000) > 0) {
-    char c;
-    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-    number += c;
-  }
-  close(fds[0]);
-  if (number.empty()) return -1;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return pid;
-}
 
 struct Scene {
   Display* display = nullptr;
@@ -156,7 +128,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const pid_t xvfb = StartXvfb();
+  const pid_t xvfb = orvane::bench::StartXvfb();
   if (xvfb <= 0 || !g_scene.Build()) {
     std::fprintf(stderr, "x11_capture_bench: cannot start Xvfb\n");
     if (xvfb > 0) kill(xvfb, SIGTERM);
