@@ -13,17 +13,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/command_line.h"
-#include "engine/vision/bmp.h"
-#include "engine/vision/names.h"
 #include "platform/processes.h"
 #include "simclient/art.h"
 #include "simclient/launcher_page.h"
-#include "simclient/places.h"
+#include "simclient/desktop_options.h"
 #include "simclient/xwindow.h"
 
 namespace {
@@ -42,27 +38,15 @@ int Fail(const std::string& line) {
 
 int main(int argc, char** argv) {
   const fs::path folder = ProgramFolder();
-  std::string templates, places_name;
   orvane::CommandLine cli(
       "zhengtu-launcher", "zhengtu-launcher [--templates FOLDER] [--places FILE]",
       "The simulated launcher the one-click login clicks through: its start window, then its "
       "account window; after the two clicks it starts zhengtu.dat from its own folder, in "
       "that folder, passes the template folder on, and ends. Needs a display (DISPLAY).");
-  cli->add_option("--templates", templates,
-                  "the pictures it shows (default: $ORVANE_SIM_TEMPLATES, else its own folder)")
-      ->option_text("FOLDER")
-      ->envname("ORVANE_SIM_TEMPLATES")
-      ->check(orvane::PathName);
-  cli->add_option("--places", places_name,
-                  "the desktop places (default: $ORVANE_DESKTOP_PLACES, else desktop_places.ini beside it, "
-                  "else in the working folder)")
-      ->option_text("FILE")
-      ->envname("ORVANE_DESKTOP_PLACES")
-      ->check(orvane::PathName);
+  const DesktopOptions options(cli);
   if (const auto code = cli.Parse(argc, argv)) return *code;
-  if (templates.empty()) templates = folder.string();
-  const fs::path places_file = places_name.empty() ? PlacesFile(folder) : fs::path(places_name);
-  const Places places = Places::Load(places_file);
+  const std::string templates = options.Templates(folder);
+  const Places places = options.LoadPlaces(folder);
 
   std::string error;
   const auto first_picture = ReadPicture(templates, "陆.bmp", error);

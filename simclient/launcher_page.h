@@ -1,38 +1,17 @@
-// The simulated launcher's pages, shared by its X11 and Windows builds: a picture read as the
-// engine resolves names, and one launcher window with the picture in its search place and a button
+// The simulated launcher's pages, shared by its X11 and Windows builds: one launcher window with the picture in its search place and a button
 // around its click point.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "engine/vision/bmp.h"
-#include "engine/vision/names.h"
 #include "simclient/art.h"
+#include "simclient/read_picture.h"
 #include "simclient/scenario.h"
 
 namespace orvane::sim {
-
-inline std::optional<engine::Image> ReadPicture(const std::string& folder, const std::string& name,
-                                         std::string& error) {
-  const std::string file = vision::ResolveName(folder, name);
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || !in) {
-    error = "picture \"" + name + "\" not found in " + folder;
-    return std::nullopt;
-  }
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string data = bytes.str();
-  std::string reason;
-  auto image = vision::DecodeBmp(reinterpret_cast<const uint8_t*>(data.data()), data.size(), reason);
-  if (!image) error = file + ": " + reason;
-  return image;
-}
 
 // One launcher window: a panel in screen pixels with a picture in a search place and a button around
 // a click point.

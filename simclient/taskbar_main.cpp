@@ -9,19 +9,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
-#include "engine/vision/bmp.h"
-#include "engine/vision/names.h"
 #include "platform/processes.h"
 #include "platform/windows.h"
 #include "simclient/art.h"
-#include "simclient/places.h"
+#include "simclient/desktop_options.h"
+#include "simclient/read_picture.h"
 #include "simclient/xwindow.h"
 
 namespace {
@@ -68,39 +65,20 @@ class Clients {
 
 int main(int argc, char** argv) {
   const fs::path folder = ProgramFolder();
-  std::string templates, places_name;
   orvane::CommandLine cli(
       "zhengtu-taskbar", "zhengtu-taskbar [--templates FOLDER] [--places FILE]",
       "The simulated taskbar strip at the bottom of the screen: one 工具栏征途.bmp button per "
       "running zhengtu.dat that shows a window on this display, left to right in process "
       "order; a click raises that client's window. Needs a display (DISPLAY).");
-  cli->add_option("--templates", templates,
-                  "the pictures it shows (default: $ORVANE_SIM_TEMPLATES, else its own folder)")
-      ->option_text("FOLDER")
-      ->envname("ORVANE_SIM_TEMPLATES")
-      ->check(orvane::PathName);
-  cli->add_option("--places", places_name,
-                  "the desktop places (default: $ORVANE_DESKTOP_PLACES, else desktop_places.ini beside it, "
-                  "else in the working folder)")
-      ->option_text("FILE")
-      ->envname("ORVANE_DESKTOP_PLACES")
-      ->check(orvane::PathName);
+  const DesktopOptions options(cli);
   if (const auto code = cli.Parse(argc, argv)) return *code;
-  if (templates.empty()) templates = folder.string();
-  const fs::path places_file = places_name.empty() ? PlacesFile(folder) : fs::path(places_name);
-  const Places places = Places::Load(places_file);
-
-  const std::string file = vision::ResolveName(templates, "工具栏征途.bmp");
-  std::ifstream in(file, std::ios::binary);
-  if (file.empty() || !in) return Fail("picture \"工具栏征途.bmp\" not found in " + templates);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string data = bytes.str();
-  std::string reason;
-  const auto button = vision::DecodeBmp(reinterpret_cast<const uint8_t*>(data.data()), data.size(), reason);
-  if (!button) return Fail(file + ": " + reason);
+  const std::string templates = options.Templates(folder);
+  const Places places = options.LoadPlaces(folder);
 
   std::string error;
+  const auto button = ReadPicture(templates, "工具栏征途.bmp", error);
+  if (!button) return Fail(error);
+
   Display* display = OpenDisplay(error);
   if (!display) return Fail(error);
   const int width = DisplayWidth(display, DefaultScreen(display));
