@@ -24,6 +24,7 @@
 #include "simclient/places.h"
 #include "simclient/render.h"
 #include "simclient/session.h"
+#include "simclient/client_setup.h"
 #include "simclient/xwindow.h"
 
 namespace {
@@ -33,11 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr const char* kTitle = "征途";
-
-struct Options {
-  std::string scenario, templates, accounts, record, screen;
-  int x = -1, y = -1;
-};
 
 int Fail(const std::string& line) {
   std::fprintf(stderr, "zhengtu.dat: %s\n", line.c_str());
@@ -66,7 +62,7 @@ void CascadePlace(Display* display, int& x, int& y) {
 
 int main(int argc, char** argv) {
   const fs::path folder = ProgramFolder();
-  Options o;
+  ClientOptions o;
   std::string pos;
   orvane::CommandLine cli(
       "zhengtu.dat",
@@ -108,33 +104,15 @@ int main(int argc, char** argv) {
   if (const auto code = cli.Parse(argc, argv)) return *code;
   if (!pos.empty() && std::sscanf(pos.c_str(), "%d,%d", &o.x, &o.y) != 2)
     return cli.Mistake("--pos takes X,Y");
-  if (o.scenario.empty()) o.scenario = (folder / "scenarios" / "login.scn").string();
-  if (o.templates.empty()) o.templates = folder.string();
-  if (o.accounts.empty()) o.accounts = "sim_accounts.txt";
-
   std::string error;
-  const auto scenario = Scenario::Load(o.scenario, error);
-  if (!scenario) return Fail(error);
-  const auto art = Artwork::Load(*scenario, o.templates, error);
-  if (!art) return Fail(error);
-  auto accounts = LoadAccounts(o.accounts, error);
-  if (!accounts) return Fail(error);
-  if (!o.screen.empty() && !scenario->Find(o.screen))
-    return Fail("no screen \"" + o.screen + "\" in " + o.scenario);
+  auto play = LoadClientPlay(o, folder, error);
+  if (!play) return Fail(error);
 
   Display* display = OpenDisplay(error);
   if (!display) return Fail(error);
 
-  Recorder recorder;
-  if (!o.record.empty()) {
-    // "{pid}" in the record file's name keeps the records of several clients apart.
-    std::string path = o.record;
-    if (const auto at = path.find("{pid}"); at != std::string::npos) {
-      path.replace(at, 5, std::to_string(::getpid()));
-    }
-    recorder = Recorder(path);
-  }
-  Session session(*scenario, std::move(*accounts), &recorder);
+  Recorder recorder = OpenRecorder(o.record, uint64_t(::getpid()));
+  Session session(play->scenario, std::move(play->accounts), &recorder);
   if (!o.screen.empty()) session.Goto(o.screen);
 
   if (o.x < 0 || o.y < 0) CascadePlace(display, o.x, o.y);
@@ -238,13 +216,13 @@ int main(int argc, char** argv) {
     } while (XPending(display));
 
     std::vector<Shown> now = session.Visible();
-    add_damage(Changed(*art, shown, now));
+    add_damage(Changed(play->art, shown, now));
     shown = std::move(now);
     if (!mapped || damage.x1 > damage.x2) continue;
     damage = {std::max(damage.x1, 0), std::max(damage.y1, 0), std::min(damage.x2, kWidth - 1),
               std::min(damage.y2, kHeight - 1)};
     PaintArea(display, window, gc, damage, [&](const Rect& strip, uint32_t* pixels, int stride) {
-      art->Paint(shown, strip, pixels, stride);
+      play->art.Paint(shown, strip, pixels, stride);
     });
     XSync(display, False);
     damage = {};

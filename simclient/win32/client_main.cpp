@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "simclient/client_setup.h"
 #include "simclient/places.h"
 #include "simclient/render.h"
 #include "simclient/session.h"
@@ -26,10 +27,6 @@ namespace fs = std::filesystem;
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr const wchar_t* kClass = L"ZhengTu";
 
-struct Options {
-  std::string scenario, templates, accounts, record, screen;
-  int x = -1, y = -1;
-};
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -147,8 +144,8 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
 int main() {
   const std::vector<std::string> args = Arguments();
   const fs::path folder = ProgramFolder();
-  Options o{Env("ORVANE_SIM_SCENARIO"), Env("ORVANE_SIM_TEMPLATES"), Env("ORVANE_SIM_ACCOUNTS"),
-            Env("ORVANE_SIM_RECORD"), ""};
+  ClientOptions o{Env("ORVANE_SIM_SCENARIO"), Env("ORVANE_SIM_TEMPLATES"), Env("ORVANE_SIM_ACCOUNTS"),
+                  Env("ORVANE_SIM_RECORD"), ""};
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (i + 1 >= args.size()) return Fail("option " + a + " needs a value");
@@ -169,32 +166,14 @@ int main() {
       return Fail("unknown option " + a);
     }
   }
-  if (o.scenario.empty()) o.scenario = (folder / "scenarios" / "login.scn").string();
-  if (o.templates.empty()) o.templates = folder.string();
-  if (o.accounts.empty()) o.accounts = "sim_accounts.txt";
-
   std::string error;
-  const auto scenario = Scenario::Load(o.scenario, error);
-  if (!scenario) return Fail(error);
-  const auto art = Artwork::Load(*scenario, o.templates, error);
-  if (!art) return Fail(error);
-  auto accounts = LoadAccounts(o.accounts, error);
-  if (!accounts) return Fail(error);
-  if (!o.screen.empty() && !scenario->Find(o.screen))
-    return Fail("no screen \"" + o.screen + "\" in " + o.scenario);
+  auto play = LoadClientPlay(o, folder, error);
+  if (!play) return Fail(error);
 
-  Recorder recorder;
-  if (!o.record.empty()) {
-    // "{pid}" in the record file's name keeps the records of several clients apart.
-    std::string path = o.record;
-    if (const auto at = path.find("{pid}"); at != std::string::npos) {
-      path.replace(at, 5, std::to_string(SystemProcessId()));
-    }
-    recorder = Recorder(path);
-  }
-  Session session(*scenario, std::move(*accounts), &recorder);
+  Recorder recorder = OpenRecorder(o.record, uint64_t(SystemProcessId()));
+  Session session(play->scenario, std::move(play->accounts), &recorder);
   if (!o.screen.empty()) session.Goto(o.screen);
-  client.art = &*art;
+  client.art = &play->art;
   client.session = &session;
   client.recorder = &recorder;
   client.shown = session.Visible();
