@@ -62,6 +62,22 @@ std::string FindEntry(const std::string& dir, const std::string& part, bool dire
   return "";
 }
 
+// The parts of a name as the engine reads it: split at "\" and "/", each part's trailing dots and
+// blanks dropped, empty parts skipped. False when a part is "..".
+bool SplitName(std::string_view name, std::vector<std::string>& parts) {
+  std::size_t i = 0;
+  while (i < name.size()) {
+    std::size_t j = i;
+    while (j < name.size() && name[j] != '\\' && name[j] != '/') ++j;
+    std::string part(name.substr(i, j - i));
+    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
+    if (name.substr(i, j - i) == "..") return false;
+    if (!part.empty()) parts.push_back(std::move(part));
+    i = j + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SetRecheckInterval(int ms) { recheck_ms = ms; }
@@ -69,17 +85,7 @@ int RecheckInterval() { return recheck_ms.load(std::memory_order_relaxed); }
 
 std::string ResolveName(const std::string& folder, std::string_view name) {
   std::vector<std::string> parts;
-  std::size_t i = 0;
-  while (i < name.size()) {
-    std::size_t j = i;
-    while (j < name.size() && name[j] != '\\' && name[j] != '/') ++j;
-    std::string part(name.substr(i, j - i));
-    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
-    if (name.substr(i, j - i) == "..") return "";
-    if (!part.empty()) parts.push_back(std::move(part));
-    i = j + 1;
-  }
-  if (parts.empty()) return "";
+  if (!SplitName(name, parts) || parts.empty()) return "";
   std::string path = folder;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -97,18 +103,9 @@ std::string PlaceForName(const std::string& folder, std::string_view name, std::
     return "";
   }
   std::vector<std::string> parts;
-  std::size_t i = 0;
-  while (i < name.size()) {
-    std::size_t j = i;
-    while (j < name.size() && name[j] != '\\' && name[j] != '/') ++j;
-    std::string part(name.substr(i, j - i));
-    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.pop_back();
-    if (name.substr(i, j - i) == "..") {
-      reason = "a \"..\" part is refused";
-      return "";
-    }
-    if (!part.empty()) parts.push_back(std::move(part));
-    i = j + 1;
+  if (!SplitName(name, parts)) {
+    reason = "a \"..\" part is refused";
+    return "";
   }
   if (parts.empty()) {
     reason = "the name has no file part";
