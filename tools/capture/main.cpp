@@ -20,6 +20,7 @@
 
 #include "app/command_line.h"
 #include "catalog/catalog.h"
+#include "common/named_window.h"
 #include "engine/vision/bmp.h"
 #include "engine/vision/names.h"
 #include "engine/x11/x11_backend.h"
@@ -90,20 +91,9 @@ int main(int argc, char** argv) {
     return Fail("no routine uses the template \"" + name + "\" (give --any to save it all the same)");
   if (!platform::DisplayAvailable()) return Fail("cannot open the X display");
 
-  uint64_t window = 0;
-  if (!id.empty()) {
-    char* end = nullptr;
-    window = std::strtoull(id.c_str(), &end, 0);
-    if (!end || *end || window == 0) return Fail("\"" + id + "\" is not a window id");
-  } else {
-    for (const auto& w : platform::ListTopLevelWindows()) {
-      if (w.title == title) {
-        window = w.window;
-        break;
-      }
-    }
-    if (!window) return Fail("no window titled \"" + title + "\"");
-  }
+  std::string why;
+  const uint64_t window = orvane::tools::NamedWindow(id, title, why);
+  if (!window) return Fail(why);
   auto backend = engine::BindX11Window(window);
   if (!backend) return Fail("cannot read window " + std::to_string(window));
   int width = 0, height = 0;

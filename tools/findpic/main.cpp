@@ -24,6 +24,7 @@
 
 #include "app/command_line.h"
 #include "automation/component_library.h"
+#include "common/named_window.h"
 #include "common/picture.h"
 #include "engine/engine_object.h"
 #include "engine/vision/bmp.h"
@@ -119,7 +120,6 @@ int main(int argc, char** argv) {
   if (by_words->count() > 0) request.list = words;
   if (std::sscanf(region.c_str(), "%d,%d,%d,%d", &request.x1, &request.y1, &request.x2, &request.y2) != 4)
     return cli.Mistake("--region takes X1,Y1,X2,Y2, not \"" + region + "\"");
-  char* end = nullptr;
 
   std::unique_ptr<ComponentObject> component;
   std::unique_ptr<engine::Backend> viewer;  // what --out draws on
@@ -131,20 +131,9 @@ int main(int argc, char** argv) {
     component = std::make_unique<engine::EngineObject>(std::make_unique<tools::PictureBackend>(*picture));
   } else {
     if (!platform::DisplayAvailable()) return Fail("cannot open the X display");
-    uint64_t window = 0;
-    if (!id.empty()) {
-      window = std::strtoull(id.c_str(), &end, 0);
-      if (!end || *end || window == 0) return Fail("\"" + id + "\" is not a window id");
-    } else {
-      for (const auto& w : platform::ListTopLevelWindows()) {
-        if (w.title == title) {
-          window = w.window;
-          break;
-        }
-      }
-      if (!window) return Fail("no window titled \"" + title + "\"");
-    }
     std::string reason;
+    const uint64_t window = tools::NamedWindow(id, title, reason);
+    if (!window) return Fail(reason);
     component = CreateComponentObject(kComponentProgId, ComponentRegistry(ComponentRegistry::DefaultPath()),
                                       &reason);
     if (!component) return Fail("no component: " + reason);
