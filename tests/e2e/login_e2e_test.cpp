@@ -161,9 +161,3 @@ TEST_F(LoginEndToEnd, NewAccountsGetCharactersNamedAfterTheirSlots) {
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

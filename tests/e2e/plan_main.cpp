@@ -1,4 +1,4 @@
-// The main of every end-to-end plan test program: an Xvfb of the program's own around all its tests.
+// The main of every end-to-end test program: an Xvfb of the program's own around all its tests.
 #include <gtest/gtest.h>
 
 #include "x11_harness.h"

@@ -75,9 +75,3 @@ TEST(QuestlineEndToEnd, StopAllEndsTheLevelThirtyRunAndItsAcceptThread) {
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}

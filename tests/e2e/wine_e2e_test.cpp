@@ -190,9 +190,3 @@ TEST(WineEndToEnd, ModifierKeysReachACoveredWineClientAsKeysOfTheirOwn) {
 
 }  // namespace
 }  // namespace orvane
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new orvane::testing::XvfbEnvironment);
-  return RUN_ALL_TESTS();
-}
