@@ -17,7 +17,7 @@
 #include "frame/start_loop.h"
 #include "frame/stops.h"
 #include "frame/timing.h"
-#include "panel/form_model.h"
+#include "form/form_model.h"
 #include "support/quiet_object.h"
 #include "support/virtual_clock.h"
 #include "tasks/task_buttons.h"

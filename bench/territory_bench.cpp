@@ -17,7 +17,7 @@
 #include "engine/engine_object.h"
 #include "frame/stops.h"
 #include "frame/timing.h"
-#include "panel/form_model.h"
+#include "form/form_model.h"
 #include "scene.h"
 #include "tasks/dispatch.h"
 #include "tasks/territory/territory.h"

@@ -24,7 +24,7 @@
 #include "clients/processes_windows.h"
 #include "frame/clock.h"
 #include "frame/runtime.h"
-#include "panel/form_model.h"
+#include "form/form_model.h"
 #include "platform/windows.h"
 #ifdef ORVANE_HAVE_QT
 #include "panel/qt/panel_app.h"

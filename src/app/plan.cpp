@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "automation/instance.h"
+#include "frame/threads.h"
 #include "frame/timing.h"
 
 namespace orvane {
@@ -149,6 +151,35 @@ class Player {
     return true;
   }
 
+  // The login's handler returns once every row has its post-login step running (a login or, with
+  // 选择框7, a character creation, whichever text it ends on). A row the login could not bind to a
+  // game window would wait in its step until stopped: it fails the action at once.
+  void Login(const std::string& seconds_text) {
+    Press("一键登录");
+    const int rows = rt_.list().RowCount();
+    if (rows == 0) throw Failed{"the account list is empty"};
+    std::string unbound;
+    for (int r = 1; r <= rows; ++r) {
+      const AutomationRef dm = rt_.tables.SlotAutomation.Get(r);
+      if (!dm || !dm->Bound()) unbound += (unbound.empty() ? "" : ",") + std::to_string(r);
+    }
+    if (!unbound.empty()) throw Failed{"rows " + unbound + " got no game window"};
+    const auto steps = rt_.LastStarted();
+    if (!WaitUntil([&] {
+          for (const ThreadHandle& t : steps)
+            if (!t->Finished()) return false;
+          return true;
+        }, Seconds(seconds_text))) {
+      throw Failed{"the post-login steps did not end within " + seconds_text + " s"};
+    }
+    std::string failed;
+    for (int r = 1; r <= rows; ++r) {
+      if (rt_.list().Status(r).find(kFailedWord) != std::string::npos)
+        failed += (failed.empty() ? "" : ",") + std::to_string(r);
+    }
+    if (!failed.empty()) throw Failed{"rows " + failed + " show \"" + kFailedWord + "\""};
+  }
+
   void Press(const std::string& name) {
     if (!panel_.press || !panel_.press(name)) throw Problem{"there is no button \"" + name + "\""};
   }
@@ -162,13 +193,7 @@ void Player::Run(const PlanStep& s) {
   FormModel& form = rt_.form;
   const auto& a = s.args;
   if (s.verb == "login") {
-    const double seconds = a.empty() ? 300 : Seconds(a[0]);
-    Press("一键登录");
-    if (!WaitUntil([&] { return RowsRead({}, kLoggedInText); }, seconds)) {
-      if (rt_.list().RowCount() == 0) throw Failed{"the account list is empty"};
-      throw Failed{"not every row reached \"" + std::string(kLoggedInText) + "\" within " +
-                   (a.empty() ? std::string("300") : a[0]) + " s"};
-    }
+    Login(a.empty() ? "300" : a[0]);
   } else if (s.verb == "tick") {
     const int count = rt_.list().RowCount();
     const std::vector<int> rows = a[0] == "none" ? std::vector<int>{} : RowList(a[0]);

@@ -1,7 +1,7 @@
 // Unattended runs: a plain-text plan of operator actions, played on the panel one line at a time as
 // an operator would do them by hand (docs/plans.md).
 //
-//   login [SECONDS]                     press 一键登录, wait until every row reads "游戏已登录"
+//   login [SECONDS]                     press 一键登录, wait until every row's post-login step ended
 //   tick all|none|1,3,5                 exactly these rows ticked
 //   select 组合框3 到图腾               choose an item
 //   check 选择框4 on|off
@@ -29,6 +29,8 @@
 namespace orvane {
 
 inline constexpr const char* kLoggedInText = "游戏已登录";
+// A row whose status holds it after the login failed (its window could not be bound, say).
+inline constexpr const char* kFailedWord = "失败";
 
 struct PlanStep {
   int line = 0;

@@ -26,7 +26,12 @@ void VersionProbe(Runtime& rt, const StartUpPorts& ports) {
   ConstructAutomation(*probe, ports);
 }
 
-void CleanUpAtExit(Runtime& rt) { rt.tables.Release(); }
+void CleanUpAtExit(Runtime& rt) {
+  // Workers end first, while their instances are still in the tables: a key a routine held down
+  // when the window closed is let go in the game as its thread ends.
+  rt.EndAllThreadsOrExit();
+  rt.tables.Release();
+}
 
 int StartUp(Runtime& rt, const StartUpPorts& ports) {
   try {

@@ -28,6 +28,7 @@ int StartUp(Runtime& rt, const StartUpPorts& ports);
 // when it differs, an object that could not be created counting as a version of "".
 void ConstructAutomation(AutomationInstance& instance, const StartUpPorts& ports);
 void VersionProbe(Runtime& rt, const StartUpPorts& ports);
+// Ends every worker and companion thread (each releasing the keys it held), then releases the tables.
 void CleanUpAtExit(Runtime& rt);
 
 }  // namespace orvane

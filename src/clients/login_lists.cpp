@@ -7,7 +7,7 @@
 #include "clients/character_creation.h"
 #include "clients/login_checks.h"
 #include "clients/one_click_login.h"
-#include "panel/form_model.h"
+#include "form/form_model.h"
 
 namespace orvane {
 

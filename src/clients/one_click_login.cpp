@@ -177,6 +177,7 @@ void AwaitStartedClients(Runtime& rt, int rows) {
 
 void RunLogin(Runtime& rt, const LoginSetup& setup) {
   Tables& t = rt.tables;
+  rt.ClearLastStarted();  // the post-login steps are what an unattended run waits for next
   // A stop left behind by an earlier 全部停止 would end this login at once; one pressed while this
   // login runs still ends it.
   for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -233,14 +234,16 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
 
   t.TaskThreads.Clear();
   for (int j = 1; j <= rows; ++j) {
-    t.TaskThreads.Append(rt.StartThread(
+    const ThreadHandle step = rt.StartThread(
         [&rt](int slot) {
           const uint64_t start = rt.clock.TickCount();
           PostLoginStep(rt, slot);
           spdlog::info("slot {} post-login step: {} ms of waits in {} ms", slot, WaitedMsOnThisThread(),
                        ScaledMs(rt, rt.clock.TickCount() - start));
         },
-        j));
+        j);
+    t.TaskThreads.Append(step);
+    rt.NoteStarted(step);
     PreciseDelay(rt.clock, 50);
   }
 }

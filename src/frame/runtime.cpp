@@ -14,19 +14,21 @@ Runtime::Runtime(FormModel& form_model, Clock& clock_port)
   spdlog::default_logger_raw();
 }
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { EndAllThreadsOrExit(); }
+
+bool Runtime::EndAllThreads() {
+  workers.EndAll();
+  return workers.Live().empty();
+}
+
+void Runtime::EndAllThreadsOrExit() {
   WaitForBackground();
   if (!EndAllThreads()) {
     // A thread still running would read what is about to be freed: end the process instead.
     spdlog::critical("threads still running at shutdown: the process ends now");
     spdlog::apply_all([](const std::shared_ptr<spdlog::logger>& logger) { logger->flush(); });
-    std::_Exit(3);
+    std::_Exit(kThreadsLeftExitCode);
   }
-}
-
-bool Runtime::EndAllThreads() {
-  workers.EndWhere([](int) { return true; });
-  return workers.Live().empty();
 }
 
 ThreadHandle Runtime::StartThread(WorkerEntry entry, int slot) {
@@ -65,6 +67,14 @@ std::vector<ThreadHandle> Runtime::LastStarted() {
 void Runtime::ClearLastStarted() {
   std::lock_guard lock(last_started_mutex_);
   last_started_.clear();
+}
+
+void Runtime::NoteStartMarking(int slot) {
+  if (slot >= 1 && slot <= kSlotCount) last_start_marking_[slot - 1].store(++markings_);
+}
+
+bool Runtime::StartMarkedSince(int slot, uint64_t since) const {
+  return slot >= 1 && slot <= kSlotCount && last_start_marking_[slot - 1].load() > since;
 }
 
 void Runtime::MarkStatus(int slot, const std::string& text) {

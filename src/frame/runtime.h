@@ -2,6 +2,7 @@
 // Production has one; tests build their own.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -12,7 +13,7 @@
 #include "frame/search_streaks.h"
 #include "frame/tables.h"
 #include "frame/threads.h"
-#include "panel/form_model.h"
+#include "form/form_model.h"
 
 namespace orvane {
 
@@ -63,9 +64,19 @@ class Runtime {
   // Ends every thread still running, each within its bound; false when some did not end (then
   // nothing that reads this runtime may be torn down: the caller ends the process instead).
   bool EndAllThreads();
+  // Waits for the background tasks, then ends every thread; when some thread does not end within
+  // its bound, ends the process at once with kThreadsLeftExitCode (nothing may be torn down under
+  // a thread still running). Shutdown calls it before it releases anything.
+  void EndAllThreadsOrExit();
+  static constexpr int kThreadsLeftExitCode = 3;
 
   // Writes `text` into the slot's status column, then copies that column into its SlotStatus entry.
   void MarkStatus(int slot, const std::string& text);
+  // Start markings (a button's row marking before its worker starts) are counted, so a stop pass
+  // can tell a row started again after 全部停止 was pressed from one it is to stop.
+  void NoteStartMarking(int slot);
+  uint64_t StartMarkings() const { return markings_.load(); }
+  bool StartMarkedSince(int slot, uint64_t since) const;
   bool StopRequested(int slot) const { return tables.SlotStatus.Get(slot) == kStopText; }
 
   // Runs `task` on a thread of its own that shutdown (and a test) can wait for. Threads of
@@ -83,6 +94,8 @@ class Runtime {
   std::mutex background_mutex_;
   std::vector<Background> background_;
   std::atomic<uint64_t> stop_presses_{0};
+  std::atomic<uint64_t> markings_{0};
+  std::array<std::atomic<uint64_t>, kSlotCount> last_start_marking_{};
   std::mutex last_started_mutex_;
   std::vector<ThreadHandle> last_started_;
 };

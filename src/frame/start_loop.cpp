@@ -10,9 +10,13 @@ GrowingList<ThreadHandle>& HandleList(Runtime& rt, ThreadList list) {
   return list == ThreadList::Aux ? rt.tables.AuxThreads : rt.tables.TaskThreads;
 }
 
-void MarkSlotStarted(Runtime& rt, int slot) { rt.MarkStatus(slot, kSlotStartedText); }
+void MarkSlotStarted(Runtime& rt, int slot) {
+  rt.NoteStartMarking(slot);
+  rt.MarkStatus(slot, kSlotStartedText);
+}
 
 void RunMarking(Runtime& rt, const Marking& marking, int row) {
+  rt.NoteStartMarking(row);
   rt.MarkStatus(row, marking.kind == Marking::SlotStarted ? std::string(kSlotStartedText) : marking.text);
   if (marking.pause_after > 0) PreciseDelay(rt.clock, marking.pause_after);
 }

@@ -35,6 +35,7 @@ class StopSource {
 struct ThreadRole {
   StopSource* stop = nullptr;
   int slot = 0;
+  uint64_t worker_id = 0;  // the worker's WorkerThread::id, 0 on other threads
   bool window_thread = false;
 };
 

@@ -69,13 +69,14 @@ void WorkerThread::MarkFinished() {
 }
 
 ThreadHandle Workers::Start(WorkerEntry entry, int slot, bool held) {
-  auto worker = std::make_shared<WorkerThread>(slot);
+  auto worker = std::make_shared<WorkerThread>(slot, next_id_.fetch_add(1), CurrentThreadRole().worker_id);
   worker->go_ = !held;
   try {
     std::thread([worker, entry = std::move(entry), on_failure = on_failure_]() mutable {
       ThreadRole& role = CurrentThreadRole();
       role.stop = &worker->stop_;
       role.slot = worker->slot();
+      role.worker_id = worker->id();
       std::vector<std::function<void()>> exit_actions;
       t_exit_actions = &exit_actions;
       {
@@ -115,28 +116,42 @@ std::vector<ThreadHandle> Workers::Live() {
   return live_;
 }
 
-int Workers::EndWhere(const std::function<bool(int slot)>& pick) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndBoundMs);
-  std::set<const WorkerThread*> asked;
+int Workers::EndRounds(
+    std::vector<ThreadHandle> round,
+    const std::function<bool(const WorkerThread&, const std::set<uint64_t>& asked)>& next) {
+  std::set<uint64_t> asked;
   int ended = 0;
   for (;;) {
-    // Threads asked once and still running are past their bound; only new ones make another pass.
-    std::vector<ThreadHandle> chosen;
-    for (const ThreadHandle& thread : Live()) {
-      if (pick(thread->slot()) && asked.insert(thread.get()).second) chosen.push_back(thread);
-    }
-    if (chosen.empty()) return ended;
-    for (const ThreadHandle& thread : chosen) thread->stop_source().RequestStop();
-    for (const ThreadHandle& thread : chosen) {
+    std::erase_if(round, [&](const ThreadHandle& t) { return !t || !asked.insert(t->id()).second; });
+    if (round.empty()) return ended;
+    for (const ThreadHandle& thread : round) thread->stop_source().RequestStop();
+    const int64_t bound = end_bound_ms.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bound);
+    for (const ThreadHandle& thread : round) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       if (thread->WaitFinished(std::max<int64_t>(left.count(), 0))) {
         ++ended;
       } else {
-        spdlog::error("slot {}: thread did not end within {} ms", thread->slot(), kEndBoundMs);
+        spdlog::error("slot {}: thread did not end within {} ms", thread->slot(), bound);
       }
     }
+    // Threads asked once and still running are past their bound; only new ones make another round.
+    round.clear();
+    for (const ThreadHandle& thread : Live()) {
+      if (next(*thread, asked)) round.push_back(thread);
+    }
   }
+}
+
+int Workers::EndThreads(std::vector<ThreadHandle> threads) {
+  return EndRounds(std::move(threads), [](const WorkerThread& thread, const std::set<uint64_t>& asked) {
+    return asked.count(thread.parent()) > 0;
+  });
+}
+
+int Workers::EndAll() {
+  return EndRounds(Live(), [](const WorkerThread&, const std::set<uint64_t>&) { return true; });
 }
 
 bool EndThread(const ThreadHandle& thread, int64_t bound_ms) {

@@ -5,19 +5,9 @@
 namespace orvane {
 
 StatusLog::StatusLog(FormModel& form) : form_(form) {
-  subscription_ = form_.notifier.Subscribe([this](const FormChange& change) {
-    if (change.kind == FormChangeKind::Rows) {  // a new list: every row's text starts anew
-      std::lock_guard lock(mutex_);
-      last_.clear();
-      return;
-    }
+  subscription_ = form_.notifier.Subscribe([](const FormChange& change) {
     if (change.kind != FormChangeKind::Cell || change.column < AccountList::kStatusColumn) return;
-    {
-      std::lock_guard lock(mutex_);
-      std::string& last = last_[{change.row, change.column}];
-      if (last == change.text) return;
-      last = change.text;
-    }
+    if (!change.changed) return;
     if (change.column == AccountList::kStatusColumn) {
       spdlog::info("slot {} status: {}", change.row, change.text);
     } else {

@@ -1,19 +1,15 @@
 // Every status written into a row goes into the run's log, with its slot.
 #pragma once
 
-#include <map>
-#include <mutex>
-#include <string>
-#include <utility>
-
-#include "panel/form_model.h"
+#include "form/form_model.h"
 
 namespace orvane {
 
-// While it lives, every write into the status column (and the unseen column after it) is logged
-// with the row's slot. Other columns are never logged: the password column is among them. A write
-// that does not change the row's text is not logged again (a polling routine rewrites its status
-// many times a second, on every slot).
+// While it lives, every write into the status column (and the unseen column after it) that changes
+// the row's text is logged with the row's slot (a polling routine rewrites its status many times a
+// second, on every slot; a repeat is not logged again). Other columns are never logged: the password
+// column is among them. Its listener holds no state of its own, so a status write still in flight
+// when the log is destroyed (the window closing while 200 workers write) touches nothing freed.
 class StatusLog {
  public:
   explicit StatusLog(FormModel& form);
@@ -24,8 +20,6 @@ class StatusLog {
  private:
   FormModel& form_;
   int subscription_;
-  std::mutex mutex_;
-  std::map<std::pair<int, int>, std::string> last_;  // (row, column) → last text logged
 };
 
 }  // namespace orvane

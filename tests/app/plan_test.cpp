@@ -4,7 +4,10 @@
 #include <sstream>
 
 #include "app/plan.h"
+#include "automation/instance.h"
+#include "frame/timing.h"
 #include "support/panel_fixture.h"
+#include "support/quiet_object.h"
 
 namespace orvane {
 namespace {
@@ -100,15 +103,57 @@ TEST_F(Plans, AWaitEndsAsSoonAsTheRowsReadTheText) {
   EXPECT_LT(clock.Now(), 1'006'000u);
 }
 
-TEST_F(Plans, LoginPressesTheButtonAndWaitsForEveryRowInTheGame) {
-  on_press = [&](const std::string& name) {
-    if (name != "一键登录") return;
-    AddRows(2);
-    for (int r : {1, 2}) form.超级列表框1.SetStatus(r, kLoggedInText);
+// The login as the handler leaves it: rows bound (or not) and a post-login step per row that
+// ends on whatever text it ends on, after `step_ms` of waits (-1: never, until stopped).
+struct LoginOutcome {
+  const char* name;
+  std::vector<bool> bound;
+  std::vector<std::string> last_text;
+  int64_t step_ms;
+  int code;
+  std::string printed;
+};
+
+TEST_F(Plans, LoginWaitsForEveryPostLoginStepWhateverTextItEndsOn) {
+  const LoginOutcome cases[] = {
+      {"logged in", {true, true}, {"游戏已登录", "游戏已登录"}, 20'000, 0, "row 2 acct2: 游戏已登录\n"},
+      // A creation ends on its own texts, never on the logged-in one.
+      {"created", {true, true}, {"男完成1:1", "账号登录完毕"}, 90'000, 0, "row 1 acct1: 男完成1:1\n"},
+      {"a row without a window", {true, false}, {"游戏已登录", ""}, 20'000, 1,
+       "failed: rows 2 got no game window"},
+      {"a failed row", {true, true}, {"游戏已登录", "绑定失败"}, 20'000, 1, "failed: rows 2 show \"失败\""},
+      {"steps that never end", {true, true}, {"", ""}, -1, 1,
+       "failed: the post-login steps did not end within 60 s"},
   };
-  EXPECT_EQ(Run(AutoLoginPlan(60, "")), 0);
-  EXPECT_EQ(pressed, std::vector<std::string>{"一键登录"});
-  EXPECT_NE(out.str().find("row 2 acct2: 游戏已登录\n"), std::string::npos);
+  for (const LoginOutcome& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.超级列表框1.DeleteAllRows();
+    pressed.clear();
+    out.str("");
+    on_press = [&](const std::string& name) {
+      if (name != "一键登录") return;
+      AddRows(2);
+      rt.ClearLastStarted();
+      for (int r : {1, 2}) {
+        auto dm = std::make_shared<AutomationInstance>(std::make_unique<testing::QuietObject>());
+        dm->RequireBinding("slot " + std::to_string(r));
+        if (c.bound[r - 1]) dm->BindWindowEx(0x5000 + r, "gdi2", "windows", "windows", "", 0);
+        rt.tables.SlotAutomation.Set(r, dm);
+        rt.NoteStarted(rt.StartThread([&, r](int) {
+          c.step_ms < 0 ? PreciseDelay(rt.clock) : PreciseDelay(rt.clock, c.step_ms);
+          form.超级列表框1.SetStatus(r, c.last_text[r - 1]);
+        }, r));
+      }
+      // Steps that end have ended before the plan looks (virtual time would outrun them).
+      if (c.step_ms >= 0) {
+        for (const ThreadHandle& t : rt.LastStarted()) ASSERT_TRUE(t->WaitFinished(10'000));
+      }
+    };
+    EXPECT_EQ(Run("login 60\nrows\n"), c.code);
+    EXPECT_EQ(pressed, std::vector<std::string>{"一键登录"});
+    EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
+    rt.EndAllThreads();
+  }
 }
 
 TEST_F(Plans, LoginWithAnEmptyAccountListFails) {

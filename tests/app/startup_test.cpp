@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "app/install.h"
 #include "app/sha256.h"
 #include "app/startup.h"
+#include "frame/timing.h"
 #include "frame/ui_hooks.h"
 #include "support/panel_fixture.h"
 #include "support/scripted_component.h"
@@ -85,6 +87,27 @@ TEST_F(StartUpTest, NormalStartBuildsTwoHundredAndTwoInstancesAndReleasesAtExit)
   EXPECT_EQ(objects_created, 202);
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(rt.tables.SlotAutomation.Get(1), nullptr);  // released at exit
+}
+
+TEST_F(StartUpTest, AKeyAWorkerHeldWhenTheWindowClosedIsReleasedBeforeTheTablesGo) {
+  StartUpPorts ports = Ports(kComponentVersion);
+  ThreadHandle worker;
+  ports.run_main_window = [&] {
+    rt.tables.SlotAutomation.Get(1)->BindWindowEx(0x5001, "gdi2", "windows", "windows", "", 0);
+    // A key loop between its key-down and its key-up when the window closes.
+    std::atomic<bool> down{false};
+    worker = rt.StartThread([&](int slot) {
+      rt.tables.SlotAutomation.Get(slot)->KeyDown(65);
+      down = true;
+      PreciseDelay(rt.clock);
+    }, 1);
+    while (!down.load()) std::this_thread::yield();
+    return 0;
+  };
+  EXPECT_EQ(StartUp(rt, ports), 0);
+  EXPECT_TRUE(worker->Finished());
+  EXPECT_EQ(dm.Calls(0, "Key"), (std::vector<std::string>{"KeyDown(65)", "KeyUp(65)"}));
+  EXPECT_EQ(rt.tables.SlotAutomation.Get(1), nullptr);
 }
 
 TEST_F(StartUpTest, AWrongOrMissingComponentInstallsAndEndsBeforeAnyWindow) {

@@ -14,7 +14,7 @@
 #include "engine/engine_object.h"
 #include "frame/stops.h"
 #include "tasks/task_buttons.h"
-#include "panel/form_model.h"
+#include "form/form_model.h"
 #include "x11_harness.h"
 
 namespace fs = std::filesystem;

@@ -130,6 +130,25 @@ TEST_F(StartLoop, StopAllDuringTheLoopStartsNoFurtherWorker) {
   EXPECT_EQ(Status(4), "停止");
 }
 
+TEST_F(StartLoop, StopAllDuringAMarkingsPauseStartsNoWorkerForThatRow) {
+  AddRows(3);
+  AddWindows(3);
+  // 段位1 waits half a second after each marking; 全部停止 runs nested in the first of them.
+  bool stopped = false;
+  clock.OnWait([&](const testing::WaitRecord& w) {
+    if (w.slot == 0 && w.ms == 500 && !stopped) {
+      stopped = true;
+      StopAll(rt);
+    }
+  });
+  Press("段位1");
+  clock.OnWait(nullptr);
+  rt.WaitForBackground();
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(rt.tables.TaskThreads.Count(), 0);
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(Status(r), "停止") << r;
+}
+
 TEST_F(StartLoop, AWorkerFindsItsOwnHandleInItsListWhenItsRoutineRuns) {
   AddRows(3);
   AddWindows(3);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "automation/instance.h"
 #include "frame/start_loop.h"
@@ -93,6 +94,75 @@ TEST_F(WorkerThreads, StopPassEndsBlockedAndBusyWorkersAndTheirCompanions) {
   EXPECT_EQ(rt.tables.SlotAutomation.Get(2)->FindPicE(0, 0, 1, 1, "a.bmp", "000000", 0.9, 0),
             "-1|-1|-1");
   EXPECT_EQ(calls.load(), before + 1);
+}
+
+// Ignores its stop until released: a thread slow to end, which keeps a stop pass running.
+struct Latch {
+  std::atomic<bool> open{false};
+  void Hold() {
+    while (!open.load()) std::this_thread::yield();
+  }
+};
+
+TEST_F(WorkerThreads, AButtonPressedWhileAStopPassRunsKeepsItsNewWorkers) {
+  Latch slow;
+  StartCheckedWorkers(rt, ThreadList::Task, [&](int slot) {
+    if (slot == 1) slow.Hold();
+    EndlessWait(rt, slot);
+  }, {Marking::SlotStarted, "", 0}, 0);
+  const std::vector<ThreadHandle> old = rt.tables.TaskThreads.Snapshot();
+  StopAll(rt);  // the pass now waits for row 1's worker
+
+  // The operator presses a task button again before the pass is through.
+  StartCheckedWorkers(rt, ThreadList::Task, [&](int slot) { EndlessWait(rt, slot); },
+                      {Marking::CheckedRows, "开始运行1", 0}, 0);
+  const std::vector<ThreadHandle> renewed = rt.tables.TaskThreads.Snapshot();
+  ASSERT_EQ(renewed.size(), 4u);
+  slow.open = true;
+  rt.WaitForBackground();
+
+  for (const ThreadHandle& t : old) EXPECT_TRUE(t->Finished()) << "slot " << t->slot();
+  for (const ThreadHandle& t : renewed) EXPECT_FALSE(t->Finished()) << "slot " << t->slot();
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(form.超级列表框1.Status(r), "开始运行1") << r;
+    EXPECT_EQ(rt.tables.SlotStatus.Get(r), "开始运行1") << r;
+  }
+  // A second 全部停止 ends them as usual.
+  StopAll(rt);
+  rt.WaitForBackground();
+  for (const ThreadHandle& t : renewed) EXPECT_TRUE(t->Finished()) << "slot " << t->slot();
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(form.超级列表框1.Status(r), "停止") << r;
+}
+
+TEST_F(WorkerThreads, FinishedStopPassesAreJoinedAtTheNextPress) {
+  for (int press = 0; press < 20; ++press) {
+    StopAll(rt);
+    // The status cell, unlike SlotStatus, is written only at the pass's end.
+    ASSERT_TRUE(testing::WaitUntil([&] { return form.超级列表框1.Status(4) == "停止"; }));
+    form.超级列表框1.SetStatus(4, "");
+    rt.tables.SlotStatus.Set(4, "");
+    // The pass just run (and, on a loaded machine, the one before it) may still be returning;
+    // every earlier one has been joined.
+    EXPECT_LE(rt.BackgroundCount(), 3u) << press;
+  }
+}
+
+// Shuts a runtime down while one of its workers will not end, however long the bound.
+void ShutDownWithAThreadThatWillNotEnd() {
+  FormModel form;
+  RealClock clock;
+  Runtime rt(form, clock);
+  rt.workers.end_bound_ms = 50;
+  static Latch never;
+  rt.StartThread([](int) { never.Hold(); }, 1);
+  rt.EndAllThreadsOrExit();
+  std::exit(0);  // not reached: the thread would read what is about to be freed
+}
+
+TEST(WorkerThreadsAtExit, AThreadThatWillNotEndEndsTheProcessRatherThanBeFreedUnderIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ShutDownWithAThreadThatWillNotEnd(),
+              ::testing::ExitedWithCode(Runtime::kThreadsLeftExitCode), "");
 }
 
 TEST_F(WorkerThreads, AnEndedWorkerNeverReachesItsNextComponentCall) {

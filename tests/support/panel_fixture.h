@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/runtime.h"
-#include "panel/form_model.h"
+#include "form/form_model.h"
 #include "support/virtual_clock.h"
 
 namespace orvane::testing {

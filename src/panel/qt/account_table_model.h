@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "panel/form_model.h"
+#include "form/form_model.h"
 
 namespace orvane {
 

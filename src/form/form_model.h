@@ -24,8 +24,13 @@ struct FormChange {
   const char* control;  // form name of the control that changed
   // For Cell: the text just written. Valid only while the listener runs.
   std::string_view text = {};
+  // For Cell: whether the write changed the cell's text. Decided under the list's lock, so it holds
+  // however two writers' notifications interleave (they run outside the lock, in any order).
+  bool changed = true;
 };
 
+// Listeners run on the writer's thread, outside every lock of the model. A call in flight may still
+// run after Unsubscribe returns: a listener must own (or share ownership of) whatever it touches.
 class FormNotifier {
  public:
   using Listener = std::function<void(const FormChange&)>;

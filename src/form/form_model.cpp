@@ -1,4 +1,4 @@
-#include "panel/form_model.h"
+#include "form/form_model.h"
 
 #include <spdlog/spdlog.h>
 
@@ -111,6 +111,7 @@ std::string AccountList::Cell(int row, int column) const {
 }
 
 bool AccountList::SetCell(int row, int column, std::string text) {
+  bool changed = false;
   {
     std::lock_guard lock(mutex_);
     if (!ValidRow(row, "writing a cell")) return false;
@@ -118,9 +119,11 @@ bool AccountList::SetCell(int row, int column, std::string text) {
       spdlog::error("{}: writing column {} of row {} refused", name_, column, row);
       return false;
     }
-    rows_[row - 1].cells[column] = text;
+    std::string& cell = rows_[row - 1].cells[column];
+    changed = cell != text;
+    if (changed) cell = text;
   }
-  notifier_.Notify({FormChangeKind::Cell, row, column, name_, text});
+  notifier_.Notify({FormChangeKind::Cell, row, column, name_, text, changed});
   return true;
 }
 

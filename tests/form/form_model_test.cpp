@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "panel/form_model.h"
+#include "form/form_model.h"
 
 namespace orvane {
 namespace {
