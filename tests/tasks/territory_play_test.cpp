@@ -117,8 +117,10 @@ TEST(TerritoryPlay, ToTheGeneralFromTheGameOrTheFarCarpetEntersFirst) {
     std::vector<std::string> path;  // recorded in this order before the general's map point
   } cases[] = {
       // Neither carpet nor chamber in sight: the dragonfly, the map walk, the carpet, the teleporter.
-      {"game", nullptr, {"rclick 300 720", "text coords 471,469", "screen royal", "click 597 371", "click 520 244",
-                         "click 360 310", "screen chamber"}},
+      {"game",
+       nullptr,
+       {"rclick 300 720", "text coords 471,469", "screen royal", "click 597 371", "click 520 244", "click 360 310",
+        "screen chamber"}},
       // On the carpet's second picture: the position check's click on it, its own step, the teleporter.
       {"royal", "far_carpet", {"click 100 200", "click 623 381", "click 360 310", "screen chamber"}},
   };
