@@ -177,6 +177,7 @@ TEST_F(Family, BrotherhoodItemsRunTheirRoutinesAndWriteTheirClosingStatus) {
     bool stopped;                    // the slot is stopped before the worker starts
     std::optional<Outline> outline;  // what the worker did, icon and moves left out
     const char* status;              // what the row shows once the worker has gone
+    bool dialog = false;             // a dialog is open, its close button at 900,300
   } cases[] = {
       // The exchange (with its own tests) ends on the stop request; its closing status follows.
       {"换绑银", true, std::nullopt, "所有号兑换到最大上限"},
@@ -190,12 +191,14 @@ TEST_F(Family, BrotherhoodItemsRunTheirRoutinesAndWriteTheirClosingStatus) {
        "打出日常y10"},
       {"兄弟会砍大臣", true, Outline{"minister-"}, "未绑定"},
       {"兄弟会砍家族车", true, Outline{"family cart-"}, "未绑定"},
-      {"按ESC点叉号集合", false, Outline{"Close"}, "未绑定"},
+      // Esc before the click tells it from the plain closing of dialogs.
+      {"按ESC点叉号集合", false, Outline{"Close", "key 27", "click 902,300", "Close"}, "未绑定", true},
   };
   int slot = 0;
   for (const auto& c : cases) {
     ++slot;
     ShowDailyIcon(slot);
+    if (c.dialog) dm.Window(slot).Show("关闭.bmp", 900, 300).UntilClicked();
     if (c.stopped) Stop(slot);
     form.组合框9.SelectText(c.item);
     BrotherhoodDispatcher(rt, slot);

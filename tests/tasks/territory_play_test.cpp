@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "automation/instance.h"
 #include "engine/engine_object.h"
@@ -49,11 +52,11 @@ class ClientPlay : public testing::PanelFixture {
     rt.tables.SlotAutomation.Set(slot, std::make_shared<AutomationInstance>(std::move(object)));
     for (int i = 1; i <= slot; ++i) rt.tables.SlotWindows.Append(0x5000 + i);
   }
-  // Stops the slot once `ms` of virtual time have passed.
-  void StopAfter(int64_t ms) {
+  // Stops the slot once `done` holds, or at the latest once `ms` of virtual time have passed.
+  void StopAfter(int64_t ms, std::function<bool()> done = [] { return false; }) {
     const uint64_t at = clock.Now() + uint64_t(ms);
-    clock.OnWait([this, at](const testing::WaitRecord&) {
-      if (clock.Now() >= at) rt.tables.SlotStatus.Set(slot_, kStopText);
+    clock.OnWait([this, at, done](const testing::WaitRecord&) {
+      if (clock.Now() >= at || done()) rt.tables.SlotStatus.Set(slot_, kStopText);
     });
   }
   Slot slot() { return Slot(rt, slot_); }
@@ -97,7 +100,7 @@ TEST(TerritoryPlay, ToTheTotemFliesEntersTheChamberAndWalksToTheSlotsSpot) {
 
 TEST(TerritoryPlay, ToTheGeneralWalksStrikesAndSeesTheFall) {
   ClientPlay p(1, "chamber");
-  p.StopAfter(300'000);
+  p.StopAfter(300'000, [&p] { return p.Status(1) == "点大将"; });
   p.form.组合框3.SelectText("到大将");
   TerritoryDispatcher(p.rt, 1);
   EXPECT_TRUE(p.Recorded("click 737 493"));   // the general's map point
@@ -105,6 +108,55 @@ TEST(TerritoryPlay, ToTheGeneralWalksStrikesAndSeesTheFall) {
   EXPECT_TRUE(p.Recorded("dclick 800 450"));  // attacked
   EXPECT_TRUE(p.client().Flag("skill_used"));
   EXPECT_EQ(p.Status(1), "点大将");
+}
+
+TEST(TerritoryPlay, ToTheGeneralFromTheGameOrTheFarCarpetEntersFirst) {
+  const struct {
+    const char* screen;
+    const char* flag;               // set on the client before the stage
+    std::vector<std::string> path;  // recorded in this order before the general's map point
+  } cases[] = {
+      // Neither carpet nor chamber in sight: the dragonfly, the map walk, the carpet, the teleporter.
+      {"game",
+       nullptr,
+       {"rclick 300 720", "text coords 471,469", "screen royal", "click 597 371", "click 520 244", "click 360 310",
+        "screen chamber"}},
+      // On the carpet's second picture: the position check's click on it, its own step, the teleporter.
+      {"royal", "far_carpet", {"click 100 200", "click 623 381", "click 360 310", "screen chamber"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    ClientPlay p(1, c.screen);
+    if (c.flag != nullptr) p.client().SetFlag(c.flag);
+    // About 50 s of game time; a stage that took the wrong path fails by then.
+    p.StopAfter(120'000, [&p] { return p.Status(1) == "点大将"; });
+    p.form.组合框3.SelectText("到大将");
+    TerritoryDispatcher(p.rt, 1);
+    const std::string record = p.Record();
+    size_t at = 0;
+    for (const std::string& line : c.path) {
+      at = record.find(line + "\n", at);
+      ASSERT_NE(at, std::string::npos) << line << " in\n" << record;
+    }
+    for (const char* line : {"click 737 493", "rclick 800 450", "dclick 800 450"}) {
+      at = record.find(std::string(line) + "\n", at);
+      ASSERT_NE(at, std::string::npos) << line << " in\n" << record;
+    }
+    EXPECT_EQ(p.Status(1), "点大将");
+  }
+}
+
+TEST(TerritoryPlay, AStepIntoTheChamberWithoutTeleporterEndsTheEntryOnTheChambersName) {
+  ClientPlay p(1, "royal");
+  p.client().SetFlag("walk_in");
+  p.StopAfter(60'000);  // an entry that does not see the name walks the map until then
+  EnterSecretChamber(p.slot());
+  EXPECT_EQ(p.client().screen(), "chamber");
+  EXPECT_EQ(p.Status(1), "进密室");
+  const std::string record = p.Record();
+  const size_t walk = record.find("click 597 371\n");
+  ASSERT_NE(walk, std::string::npos) << record;
+  EXPECT_EQ(record.find("click 597 371\n", walk + 1), std::string::npos) << record;
 }
 
 TEST(TerritoryPlay, OccupationClicksThePromptUntilTheBarShows) {

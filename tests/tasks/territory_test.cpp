@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "automation/game_steps.h"
@@ -44,8 +46,15 @@ class Territory : public ::testing::Test, public testing::PanelFixture {
           .SearchedWith(kTotemWindow, "505050", 0.9)
           .SearchedWith(kOccupationBar, "505050", 0.9)
           .SearchedWith(kGeneralWalkList, "505050", 0.9)
-          .SearchedWith(kGeneralAttackList, "505050", 0.9);
+          .SearchedWith(kGeneralAttackList, "505050", 0.9)
+          // The map name at the top right is drawn as cut: it is searched with no delta.
+          .SearchedWith(kChamberName, "000000", 0.9);
     }
+    form.notifier.Subscribe([this](const FormChange& c) {
+      if (c.kind != FormChangeKind::Cell || c.column != AccountList::kStatusColumn) return;
+      std::lock_guard lock(statuses_mutex_);
+      statuses_[c.row].emplace_back(c.text);
+    });
   }
 
   World& w(int slot) { return dm.Window(slot); }
@@ -120,7 +129,28 @@ class Territory : public ::testing::Test, public testing::PanelFixture {
   void WaitForAllThreads() {
     for (const ThreadHandle& t : rt.workers.Live()) ASSERT_TRUE(t->WaitFinished(5'000));
   }
+  // Every status row `row` showed, in order.
+  std::vector<std::string> Statuses(int row) {
+    std::lock_guard lock(statuses_mutex_);
+    return statuses_[row];
+  }
+
+ private:
+  std::mutex statuses_mutex_;
+  std::map<int, std::vector<std::string>> statuses_;
 };
+
+// The searches of `list` a component made on `window`, without their results:
+// "FindPicE(x1,y1,x2,y2,LIST,delta,similarity,direction)".
+std::vector<std::string> SearchesOf(const testing::ScriptedComponent& component, int window,
+                                    const std::string& list) {
+  std::vector<std::string> out;
+  for (const std::string& call : component.Calls(window, "FindPicE(")) {
+    const std::string asked = call.substr(0, call.find(")=") + 1);
+    if (asked.find("," + list + ",") != std::string::npos) out.push_back(asked);
+  }
+  return out;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The walk to the totem and out of the chamber
@@ -170,18 +200,19 @@ TEST_F(Territory, ThePositionCheckChoosesThePath) {
   // Where the character stands (the position check's hit), what the stage clicks first.
   const struct {
     const char* stage;
-    const char* seen;  // "" for none of the three pictures
+    const char* seen;  // one of the three pictures
     Points first_clicks;
     Points right_clicks;
   } cases[] = {
-      // In the chamber: "到图腾" clicks the chamber picture, then walks (slot 1's spot).
-      {"到图腾", "王城密室.bmp", {{700, 20}, {402, 362}}, {}},
+      // In the chamber (its name at the top right): "到图腾" clicks it, then walks (slot 1's spot).
+      {"到图腾", "王城密室.bmp", {{1150, 10}, {402, 362}}, {}},
       // "到大将" clicks nothing there and walks to the general.
       {"到大将", "王城密室.bmp", {{737, 493}}, {{640, 400}}},
       // On the carpet: click it, enter the chamber (the carpet step), walk.
       {"到图腾", "皇宫地毯.bmp", {{300, 300}, {720, 344}}, {}},
       {"到图腾", "皇宫地毯2.bmp", {{300, 300}, {823, 481}}, {}},
       {"到大将", "皇宫地毯.bmp", {{300, 300}, {720, 344}}, {}},
+      {"到大将", "皇宫地毯2.bmp", {{300, 300}, {823, 481}}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stage) + " " + c.seen);
@@ -191,10 +222,13 @@ TEST_F(Territory, ThePositionCheckChoosesThePath) {
     component.InstallInto(panel.rt, 1);
     World& world = component.Window(1);
     world.Show(kMapIndicator, 1200, 60);
+    // The carpet and the chamber are seen at "505050" (the carpet's step searches it alike).
+    world.SearchedWith(kPositionCheckList, "505050", 0.9);
     const std::string seen = c.seen;
-    world.Show(seen, seen == "王城密室.bmp" ? 700 : 300, seen == "王城密室.bmp" ? 20 : 300);
+    const bool chamber = seen == kChamberName;
+    world.Show(seen, chamber ? 1150 : 300, chamber ? 10 : 300);
     // The general stands in the chamber; a right click on it ends the walk.
-    if (seen == "王城密室.bmp") world.Show("大将.bmp", 640, 400);
+    if (chamber) world.Show("大将.bmp", 640, 400);
     // A carpet step brings the teleporter, whose click takes the character in.
     world.OnClickAt(720, 344, 720, 344, [](World& wd) { wd.Show(kTeleporterPortrait, 100, 100); });
     world.OnClickAt(823, 481, 823, 481, [](World& wd) { wd.Show(kTeleporterPortrait, 100, 100); });
@@ -205,13 +239,79 @@ TEST_F(Territory, ThePositionCheckChoosesThePath) {
     });
     // The walk to the general ends at its first search (a name only the walk's list has).
     world.OnSearch("大将脑袋4.bmp", [&panel](World&) { panel.rt.tables.SlotStatus.Set(1, "停止"); });
+    // A stage that took the wrong path fails rather than hangs.
+    component.After(600'000, [&panel] { panel.rt.tables.SlotStatus.Set(1, "停止"); });
     panel.form.组合框3.SelectText(c.stage);
     TerritoryDispatcher(panel.rt, 1);
+    // One look over the whole window, before anything else.
+    EXPECT_EQ(SearchesOf(component, 1, kPositionCheckList),
+              std::vector<std::string>{"FindPicE(7,1,1280,798,皇宫地毯.bmp|皇宫地毯2.bmp|王城密室.bmp,505050,0.9,0)"});
     const Points clicks = component.Clicks(1);
     ASSERT_GE(clicks.size(), c.first_clicks.size());
     EXPECT_EQ(Points(clicks.begin(), clicks.begin() + static_cast<long>(c.first_clicks.size())),
               c.first_clicks);
     EXPECT_EQ(component.Clicks(1, World::Button::Right), c.right_clicks);
+  }
+}
+
+TEST_F(Territory, AwayFromThePalaceBothStagesFlyEnterTheChamberAndWalk) {
+  const struct {
+    const char* stage;
+    int slot;  // 17 and above: the walk to the totem says where it went
+    Points clicks;
+    std::vector<std::string> statuses;
+    // Where one routine hands over to the next, in order: the position check's miss and the
+    // flight, the flight's end and the entry, the entry's end and the walk.
+    std::vector<std::string> joints;
+  } cases[] = {
+      {"到图腾", 17,
+       {{560, 600}, {597, 371}, {520, 244}, {360, 310}, {476, 330}},
+       {"飞密室", "进密室", "到图腾"},
+       {"皇宫地毯.bmp- a11.bmp+", "蜻蜓确定.bmp- P 皇宫地毯.bmp-", "密室传送者头像.bmp- P P 地图显.bmp+"}},
+      {"到大将", 1,
+       {{560, 600}, {597, 371}, {520, 244}, {360, 310}, {737, 493}},
+       {"飞密室", "进密室", "到大将"},
+       {"皇宫地毯.bmp- P a11.bmp+", "蜻蜓确定.bmp- P 皇宫地毯.bmp-", "密室传送者头像.bmp- P 孤光残影.bmp-"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stage);
+    World& world = w(c.slot);
+    // The dragonfly panel stands open with the royal city chosen and the coordinates typed; its
+    // confirmation puts the character in the royal city, away from the palace.
+    world.SearchedWith(kPositionCheckList, "505050", 0.9);
+    world.Show(kDragonflyPanel, 220, 110);
+    world.Show("蜻蜓王城.bmp", 300, 174);
+    world.Show("逗号坐标.bmp", 420, 360);
+    world.Show("蜻蜓确定.bmp", 500, 600);
+    world.Show("确定.bmp", 560, 600).UntilClicked();
+    world.OnClick("确定.bmp", [](World& wd) {
+      for (const char* panel : {kDragonflyPanel, "蜻蜓王城.bmp", "逗号坐标.bmp", "蜻蜓确定.bmp"}) wd.Hide(panel);
+    });
+    // The map walk brings the carpet, its step the teleporter, whose click the chamber.
+    world.OnClickAt(597, 371, 597, 371, [](World& wd) { wd.Show("皇宫地毯.bmp", 100, 200); });
+    world.OnClickAt(520, 244, 520, 244, [](World& wd) { wd.Show(kTeleporterPortrait, 300, 150); });
+    world.OnClickAt(360, 310, 360, 310, [](World& wd) {
+      wd.Hide(kTeleporterPortrait);
+      wd.Hide("皇宫地毯.bmp");
+      wd.Show(kChamberName, 1150, 10);
+    });
+    // The general shows at his map point; the first attack ends the stage.
+    world.OnClickAt(737, 493, 737, 493, [](World& wd) { wd.Show("大将.bmp", 640, 400); });
+    world.OnSearch("大将脑袋2.bmp.", [this, slot = c.slot](World&) { Stop(slot); });
+    StopAfter(600'000, c.slot);  // a path that never arrives fails rather than hangs
+    Begin(c.slot);
+    form.组合框3.SelectText(c.stage);
+    TerritoryDispatcher(rt, c.slot);
+    const Points clicks = dm.Clicks(c.slot);
+    ASSERT_GE(clicks.size(), c.clicks.size());
+    EXPECT_EQ(Points(clicks.begin(), clicks.begin() + static_cast<long>(c.clicks.size())), c.clicks);
+    EXPECT_EQ(Statuses(c.slot), c.statuses);
+    const std::string text = Text(c.slot);
+    size_t at = 0;
+    for (const std::string& joint : c.joints) {
+      at = text.find(joint, at);
+      ASSERT_NE(at, std::string::npos) << joint << " in " << text;
+    }
   }
 }
 
@@ -287,6 +387,35 @@ TEST_F(Territory, InsideTheChamberTheEntryEndsInsteadOfWalkingForEver) {
   EnterSecretChamber(S(1));
   EXPECT_EQ(dm.Clicks(1), (Points{{597, 371}, {520, 244}}));
   EXPECT_EQ(Status(1), "进密室");
+  // Only the top right corner is looked at, for the name as cut: once after the step, once when
+  // no teleporter shows.
+  EXPECT_EQ(SearchesOf(dm, 1, kChamberName),
+            std::vector<std::string>(2, "FindPicE(1129,5,1277,35,王城密室.bmp,000000,0.9,0)"));
+}
+
+TEST_F(Territory, AStopAtTheEntrysFirstTestsStillPassesThroughTheTeleporter) {
+  // Stopped before the entry: on the carpet the walk's first test, without it the test after
+  // opening the map, goes to the teleport step, which clicks the portrait once when it shows.
+  const struct {
+    bool carpet, teleporter;
+    const char* script;
+  } cases[] = {
+      {true, true, "皇宫地毯.bmp+ 密室传送者头像.bmp+ 密室传送者头像.bmp+ P Click(360,310) P"},
+      {true, false, "皇宫地毯.bmp+ 密室传送者头像.bmp-"},
+      {false, true, "皇宫地毯.bmp- 地图显.bmp+ 密室传送者头像.bmp+ 密室传送者头像.bmp+ P Click(360,310) P"},
+      {false, false, "皇宫地毯.bmp- 地图显.bmp+ 密室传送者头像.bmp-"},
+  };
+  int slot = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.carpet) + std::to_string(c.teleporter));
+    ++slot;
+    if (c.carpet) w(slot).Show("皇宫地毯.bmp", 100, 200);
+    if (c.teleporter) w(slot).Show(kTeleporterPortrait, 300, 150);  // never goes
+    Stop(slot);
+    EnterSecretChamber(S(slot));
+    EXPECT_EQ(Text(slot), c.script);
+    EXPECT_TRUE(Statuses(slot).empty());  // not entered
+  }
 }
 
 TEST_F(Territory, AStopDuringTheTeleportClicksEndsWithoutEntering) {
@@ -314,7 +443,7 @@ TEST_F(Territory, BothSkillsReadyMakeOnePassOfBothCasts) {
   w(2).Show("孤光残影.bmp", 200, 700);
   w(2).Show("占无敌1.bmp", 300, 700);
   EXPECT_TRUE(InvincibleSkillPass(S(2)));
-  EXPECT_EQ(Status(2), "释放幻影迷踪");
+  EXPECT_EQ(Statuses(2), (std::vector<std::string>{"释放孤光残影", "释放幻影迷踪"}));
 }
 
 TEST_F(Territory, NeitherSkillReadyPollsUntilStopped) {
