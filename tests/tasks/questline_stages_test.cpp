@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "questline_fixture.h"
@@ -174,6 +176,60 @@ TEST_F(Questline, DragonflyIsPickedUpAndDroppedIntoTheBar) {
   EXPECT_TRUE(quest::DragonflyIntoBar(S()));
   EXPECT_EQ(dm.Clicks(1), (Points{{700, 400}, {170, 722}}));
   EXPECT_EQ(Statuses(), (Strings{"b蜻蜓X=700b蜻蜓Y=400"}));
+}
+
+TEST_F(Questline, AcceptThreadWaitsForTheDragOfTheDragonflyIntoTheBar) {
+  // The accept thread starts, with a quest to accept in its corner, at a moment of the drag: its
+  // move there would take the pick-up click onto its button, or its click would fall while the
+  // dragonfly hangs on the mouse. It must wait for the drop.
+  const struct {
+    const char* when;
+    bool on_pick_up;  // armed at the pick-up click, else at the status before the move
+  } cases[] = {{"between the move and the pick-up", false}, {"between the pick-up and the drop", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    rt.tables.SlotStatus.Set(1, "");
+    testing::ScriptedComponent fresh(clock);
+    fresh.InstallInto(rt, 1);
+    World& w = fresh.Window(1);
+    const std::string dragonfly = "新区功能\\\\起号任务\\\\蜻蜓\\\\蜻蜓3.bmp";
+    w.SearchedWith(kBagDragonfly, "505050", 0.9).SearchedWith(kAcceptQuestButton, "505050", 0.9);
+    w.Show(dragonfly, 700, 400);
+    w.Show(First(kAcceptQuestButton), 900, 550).UntilClicked();
+    std::atomic<bool> accepted = false;
+    w.OnClick(First(kAcceptQuestButton), [&](World&) { accepted = true; });
+
+    // Whether another thread could take the slot's input now.
+    auto input_free = [&] {
+      std::recursive_mutex& input = rt.tables.SlotAutomation.Get(1)->input_lock();
+      return std::async(std::launch::async, [&] {
+        if (!input.try_lock()) return false;
+        input.unlock();
+        return true;
+      }).get();
+    };
+    // The accept thread starts; it moves and clicks at once unless the routine holds the input.
+    auto accept_now = [&] {
+      StartCompanion(S(), QuestAcceptThread);
+      EXPECT_TRUE(testing::WaitUntil([&] { return accepted || !input_free(); }));
+    };
+    // Armed to run after the wait that follows the move (past the status's 2 s pause) or the
+    // pick-up click.
+    const int id = form.notifier.Subscribe([&](const FormChange& ch) {
+      if (!c.on_pick_up && ch.kind == FormChangeKind::Cell && ch.text == "b蜻蜓X=700b蜻蜓Y=400") {
+        fresh.After(2'001, accept_now);
+      }
+    });
+    if (c.on_pick_up) w.OnClick(dragonfly, [&](World&) { fresh.After(1, accept_now); });
+    fresh.After(3'600'000, [&] { rt.tables.SlotStatus.Set(1, "停止"); });  // a safety net
+
+    EXPECT_TRUE(quest::DragonflyIntoBar(S()));
+    EXPECT_TRUE(testing::WaitUntil([&] { return accepted.load(); }));
+    form.notifier.Unsubscribe(id);
+    rt.tables.SlotStatus.Set(1, "停止");
+    for (const ThreadHandle& t : rt.tables.TaskThreads.Snapshot()) EXPECT_TRUE(t->WaitFinished(5'000));
+    EXPECT_EQ(fresh.Clicks(1), (Points{{700, 400}, {170, 722}, {900, 550}}));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
