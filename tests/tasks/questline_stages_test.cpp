@@ -76,6 +76,33 @@ TEST_F(Questline, VillageChecksWithFollowUpsAndTheirTargets) {
                                  "已经点识字", "跳到下一个任务", "跳出来清源村任务循环咯"}));
 }
 
+TEST_F(Questline, VillagePendantIsClickedByCheckFiveThenByCheckTwelveWithItsFollowUps) {
+  // The pendant, its "tell me", the pendant again: check 5 takes the first (a standard step), check 11
+  // the "tell me", check 12 the second with its two follow-ups; the stage ends in that pass.
+  DialogueChain chain(W(), {{First(kBookPendant), 300, 300},
+                            {First(kPendantTellMe), 400, 300},
+                            {First(kBookPendant), 300, 300},
+                            {First(kPendantTellMe), 400, 300},
+                            {First(kPendantDoubt), 500, 300}});
+  EXPECT_TRUE(quest::StarterVillageLoop(S()));
+  EXPECT_EQ(chain.reached(), chain.size());
+  EXPECT_EQ(dm.Clicks(1), (Points{{300, 300}, {400, 300}, {300, 300}, {400, 300}, {500, 300}}));
+  EXPECT_EQ(Statuses(), (Strings{"准备进行画师任务0次", "已经点击玉佩", "已经玉佩告诉我意思", "已经点击玉佩",
+                                 "已经玉佩告诉我意思", "已经点击玉佩告疑难", "即将退出任务循环",
+                                 "跳出来清源村任务循环咯"}));
+  // Check 5's standard step, followed by the next check's search; check 12's own steps, followed
+  // by its first follow-up.
+  const std::string steps = Notation(TracedFrom(0));
+  EXPECT_NE(steps.find("Find(起号天书玉佩.bmp) · 100-200 · Move(300,300) · 500-800 · 500-800 · Click(300,300) · "
+                       "3000 · 100-200 · Status(已经点击玉佩) · 100-200 · 500-800 · 500-800 · Miss("),
+            std::string::npos)
+      << steps;
+  EXPECT_NE(steps.find("Find(起号天书玉佩.bmp) · 100-200 · Move(300,300) · 500-800 · 500-800 · Click(300,300) · "
+                       "3000 · 100-200 · Status(已经点击玉佩) · 100-200 · Find(起号玉佩告诉我.bmp)"),
+            std::string::npos)
+      << steps;
+}
+
 TEST_F(Questline, VillageStopAtThePassStartEndsTheRoutineAndSkipLeavesTheStage) {
   rt.tables.SlotStatus.Set(1, "停止");
   EXPECT_FALSE(quest::StarterVillageLoop(S()));
