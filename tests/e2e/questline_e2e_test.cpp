@@ -66,11 +66,21 @@ TEST(QuestlineEndToEnd, StopAllEndsTheLevelThirtyRunAndItsAcceptThread) {
       "wait rows 1 status 停止 20\n"
       "wait workers 20\n"
       "sleep 2\n"
-      "rows\n",
+      "rows\n"
+      // F1 pressed in the client after the stop marks the record and shows a quest to accept: an
+      // accept thread still alive (no worker waits for it) would click it after the mark.
+      "select 组合框10 F1键\n"
+      "press 键2\n"
+      "wait workers 20\n"
+      "sleep 2\n",
       0.05);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   // The worker has ended (the wait above) and nothing wrote over the stop since.
   EXPECT_NE(run.output.find("row 1 player1: 停止\n"), std::string::npos) << run.output;
+  const std::string record = run.Record(1);
+  const size_t marker = record.find("key F1\n");
+  ASSERT_NE(marker, std::string::npos) << record;
+  EXPECT_EQ(record.substr(marker), "key F1\n") << record.substr(marker);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/game_steps.h"
 #include "support/panel_fixture.h"
 #include "support/scripted_component.h"
 #include "tasks/questline/quest_lists.h"
@@ -67,9 +68,79 @@ class Questline : public ::testing::Test, public testing::PanelFixture {
     for (const std::string& call : dm.Calls(1, "FindPicE(")) n += call.find("," + std::string(list) + ",") != std::string::npos;
     return n;
   }
+  // Every call and wait traced from the `from`th on, on any window: for a routine played on the
+  // test's own thread, whose first wait can come before any call has named its window.
+  std::vector<std::string> TracedFrom(size_t from) {
+    std::vector<std::string> out;
+    const auto trace = dm.Trace();
+    for (size_t i = from; i < trace.size(); ++i) out.push_back(trace[i].text);
+    return out;
+  }
   void StopAfter(int64_t ms) { dm.After(ms, [this] { rt.tables.SlotStatus.Set(1, "停止"); }); }
   Slot S() { return Slot(rt, 1); }
 };
+
+// Slot 1's trace lines in the step notation, joined by " · ": a random pause "a-b", a fixed one "n",
+// Move(x,y), a click step (its two moves and three pauses) Click(x,y), RClick(x,y) or DClick(x,y),
+// a plain LClick(x,y), Key(n), Wheel, Status(S); a search Find(file) or Miss(file) by the file name
+// of its first template, and the confirm and close-panels steps' searches Confirm and Close.
+inline std::string Notation(const std::vector<std::string>& lines) {
+  auto starts = [](const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; };
+  auto click_step = [&](size_t i) -> std::string {
+    if (i + 5 >= lines.size()) return "";
+    const std::string at = lines[i].substr(7, lines[i].size() - 8);  // "MoveTo(x,y)" → "x,y"
+    if (!starts(lines[i + 1], "Pause(100-300)=") || lines[i + 2] != lines[i] ||
+        !starts(lines[i + 3], "Pause(100-300)=") || !starts(lines[i + 5], "Pause(100-300)=")) {
+      return "";
+    }
+    for (const auto& [call, step] : {std::pair{"LeftClick@", "Click("}, std::pair{"RightClick@", "RClick("},
+                                     std::pair{"LeftDoubleClick@", "DClick("}}) {
+      if (lines[i + 4] == call + at) return step + at + ")";
+    }
+    return "";
+  };
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    std::string step;
+    if (starts(line, "Pause(")) {
+      step = line.substr(6, line.find(')') - 6);
+    } else if (starts(line, "Wait(")) {
+      step = line.substr(5, line.find(')') - 5);
+    } else if (starts(line, "MoveTo(")) {
+      step = click_step(i);
+      if (step.empty()) {
+        step = "Move" + line.substr(6);
+      } else {
+        i += 5;
+      }
+    } else if (starts(line, "LeftClick@")) {
+      step = "LClick(" + line.substr(10) + ")";
+    } else if (starts(line, "KeyPress(")) {
+      step = "Key" + line.substr(8);
+    } else if (line == "WheelDown") {
+      step = "Wheel";
+    } else if (starts(line, "Status(")) {
+      step = line;
+    } else if (starts(line, "FindPicE(")) {
+      if (line.find("," + std::string(kSearchConfirm.list) + ",") != std::string::npos) {
+        step = "Confirm";
+      } else if (line.find("," + std::string(kSearchCloseListWithMap.list) + ",") != std::string::npos) {
+        step = "Close";
+      } else {
+        size_t names = 0;
+        for (int commas = 0; commas < 4; ++commas) names = line.find(',', names) + 1;
+        const std::string first = line.substr(names, line.find_first_of("|,", names) - names);
+        const bool miss = line.find(")=-1|-1|-1") != std::string::npos;
+        step = (miss ? "Miss(" : "Find(") + first.substr(first.rfind('\\') + 1) + ")";
+      }
+    } else {
+      step = line;
+    }
+    out += (out.empty() ? "" : " · ") + step;
+  }
+  return out;
+}
 
 // A chain of dialogues: each shows once the click before it landed where the routine must click
 // (its place plus an offset, with the right button where it says so); a click anywhere else

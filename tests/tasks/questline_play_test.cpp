@@ -6,7 +6,9 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "automation/instance.h"
 #include "engine/engine_object.h"
@@ -84,6 +86,25 @@ TEST_F(QuestPlay, OpeningStagesFollowTheirDialogues) {
   quest::ExperiencePill(s);
   EXPECT_TRUE(client->Flag("pill_effect"));
   EXPECT_FALSE(rt.StopRequested(1));
+}
+
+TEST_F(QuestPlay, StarterVillageTakesEveryDialogueOfItsChainInOnePass) {
+  client->SetFlag("painter");
+  std::vector<std::string> statuses;
+  const int id = form.notifier.Subscribe([&](const FormChange& c) {
+    if (c.kind == FormChangeKind::Cell && c.column == AccountList::kStatusColumn) statuses.emplace_back(c.text);
+  });
+  EXPECT_TRUE(quest::StarterVillageLoop(Slot(rt, 1)));
+  form.notifier.Unsubscribe(id);
+  // Checks 1, 2 and 3 with their follow-ups, 5, 6 with its follow-up, 8, 9, 11, 12 with both
+  // follow-ups, 14.
+  const std::vector<std::string> expected = {
+      "准备进行画师任务0次", "找到完成任务画师", "已经点击完成任务：画师", "找到画图", "已经点击图有没有帮我画啊",
+      "已经点击什么字", "已经点击天书1", "已经点击玉佩", "已经点击我要学习识字，自己读懂他", "已经点击我这便去",
+      "已经点击识字师傅", "已经点击完成任务：识字", "已经玉佩告诉我意思", "已经点击玉佩", "已经玉佩告诉我意思",
+      "已经点击玉佩告疑难", "已经点击玉佩告疑难", "即将退出任务循环", "跳出来清源村任务循环咯"};
+  EXPECT_EQ(statuses, expected);
+  EXPECT_TRUE(client->Flag("accept_button"));
 }
 
 TEST_F(QuestPlay, PhoenixCityPlaysToTheOneKey202Button) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <mutex>
 #include <thread>
 
 #include "questline_fixture.h"
@@ -72,6 +74,33 @@ TEST_F(Questline, VillageChecksWithFollowUpsAndTheirTargets) {
   EXPECT_EQ(dm.Clicks(1), (Points{{300, 300}, {400, 300}, {310, 302}}));
   EXPECT_EQ(Statuses(), (Strings{"准备进行画师任务0次", "已经点击我要学习识字，自己读懂他", "已经点击我这便去",
                                  "已经点识字", "跳到下一个任务", "跳出来清源村任务循环咯"}));
+}
+
+TEST_F(Questline, VillagePendantIsClickedByCheckFiveThenByCheckTwelveWithItsFollowUps) {
+  // The pendant, its "tell me", the pendant again: check 5 takes the first (a standard step), check 11
+  // the "tell me", check 12 the second with its two follow-ups; the stage ends in that pass.
+  DialogueChain chain(W(), {{First(kBookPendant), 300, 300},
+                            {First(kPendantTellMe), 400, 300},
+                            {First(kBookPendant), 300, 300},
+                            {First(kPendantTellMe), 400, 300},
+                            {First(kPendantDoubt), 500, 300}});
+  EXPECT_TRUE(quest::StarterVillageLoop(S()));
+  EXPECT_EQ(chain.reached(), chain.size());
+  EXPECT_EQ(dm.Clicks(1), (Points{{300, 300}, {400, 300}, {300, 300}, {400, 300}, {500, 300}}));
+  EXPECT_EQ(Statuses(), (Strings{"准备进行画师任务0次", "已经点击玉佩", "已经玉佩告诉我意思", "已经点击玉佩",
+                                 "已经玉佩告诉我意思", "已经点击玉佩告疑难", "即将退出任务循环",
+                                 "跳出来清源村任务循环咯"}));
+  // Check 5's standard step, followed by the next check's search; check 12's own steps, followed
+  // by its first follow-up.
+  const std::string steps = Notation(TracedFrom(0));
+  EXPECT_NE(steps.find("Find(起号天书玉佩.bmp) · 100-200 · Move(300,300) · 500-800 · 500-800 · Click(300,300) · "
+                       "3000 · 100-200 · Status(已经点击玉佩) · 100-200 · 500-800 · 500-800 · Miss("),
+            std::string::npos)
+      << steps;
+  EXPECT_NE(steps.find("Find(起号天书玉佩.bmp) · 100-200 · Move(300,300) · 500-800 · 500-800 · Click(300,300) · "
+                       "3000 · 100-200 · Status(已经点击玉佩) · 100-200 · Find(起号玉佩告诉我.bmp)"),
+            std::string::npos)
+      << steps;
 }
 
 TEST_F(Questline, VillageStopAtThePassStartEndsTheRoutineAndSkipLeavesTheStage) {
@@ -174,6 +203,60 @@ TEST_F(Questline, DragonflyIsPickedUpAndDroppedIntoTheBar) {
   EXPECT_TRUE(quest::DragonflyIntoBar(S()));
   EXPECT_EQ(dm.Clicks(1), (Points{{700, 400}, {170, 722}}));
   EXPECT_EQ(Statuses(), (Strings{"b蜻蜓X=700b蜻蜓Y=400"}));
+}
+
+TEST_F(Questline, AcceptThreadWaitsForTheDragOfTheDragonflyIntoTheBar) {
+  // The accept thread starts, with a quest to accept in its corner, at a moment of the drag: its
+  // move there would take the pick-up click onto its button, or its click would fall while the
+  // dragonfly hangs on the mouse. It must wait for the drop.
+  const struct {
+    const char* when;
+    bool on_pick_up;  // armed at the pick-up click, else at the status before the move
+  } cases[] = {{"between the move and the pick-up", false}, {"between the pick-up and the drop", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    rt.tables.SlotStatus.Set(1, "");
+    testing::ScriptedComponent fresh(clock);
+    fresh.InstallInto(rt, 1);
+    World& w = fresh.Window(1);
+    const std::string dragonfly = "新区功能\\\\起号任务\\\\蜻蜓\\\\蜻蜓3.bmp";
+    w.SearchedWith(kBagDragonfly, "505050", 0.9).SearchedWith(kAcceptQuestButton, "505050", 0.9);
+    w.Show(dragonfly, 700, 400);
+    w.Show(First(kAcceptQuestButton), 900, 550).UntilClicked();
+    std::atomic<bool> accepted = false;
+    w.OnClick(First(kAcceptQuestButton), [&](World&) { accepted = true; });
+
+    // Whether another thread could take the slot's input now.
+    auto input_free = [&] {
+      std::recursive_mutex& input = rt.tables.SlotAutomation.Get(1)->input_lock();
+      return std::async(std::launch::async, [&] {
+        if (!input.try_lock()) return false;
+        input.unlock();
+        return true;
+      }).get();
+    };
+    // The accept thread starts; it moves and clicks at once unless the routine holds the input.
+    auto accept_now = [&] {
+      StartCompanion(S(), QuestAcceptThread);
+      EXPECT_TRUE(testing::WaitUntil([&] { return accepted || !input_free(); }));
+    };
+    // Armed to run after the wait that follows the move (past the status's 2 s pause) or the
+    // pick-up click.
+    const int id = form.notifier.Subscribe([&](const FormChange& ch) {
+      if (!c.on_pick_up && ch.kind == FormChangeKind::Cell && ch.text == "b蜻蜓X=700b蜻蜓Y=400") {
+        fresh.After(2'001, accept_now);
+      }
+    });
+    if (c.on_pick_up) w.OnClick(dragonfly, [&](World&) { fresh.After(1, accept_now); });
+    fresh.After(3'600'000, [&] { rt.tables.SlotStatus.Set(1, "停止"); });  // a safety net
+
+    EXPECT_TRUE(quest::DragonflyIntoBar(S()));
+    EXPECT_TRUE(testing::WaitUntil([&] { return accepted.load(); }));
+    form.notifier.Unsubscribe(id);
+    rt.tables.SlotStatus.Set(1, "停止");
+    for (const ThreadHandle& t : rt.tables.TaskThreads.Snapshot()) EXPECT_TRUE(t->WaitFinished(5'000));
+    EXPECT_EQ(fresh.Clicks(1), (Points{{700, 400}, {170, 722}, {900, 550}}));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

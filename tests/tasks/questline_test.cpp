@@ -6,6 +6,7 @@
 #include "frame/stops.h"
 #include "questline_fixture.h"
 #include "support/wait_until.h"
+#include "tasks/questline/quest_script.h"
 #include "tasks/task_buttons.h"
 
 namespace orvane {
@@ -78,6 +79,45 @@ TEST_F(Questline, PhoenixCityFromTheButtonEndsOnStopWithStopLast) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Quest script notation
+
+TEST_F(Questline, EachShapePlaysItsWholeSequence) {
+  const FindResult hit = ParseFindResult("0|300|200");
+  const struct {
+    const char* name;
+    Item item;
+    bool flag;  // sets the pass flag
+    const char* steps;
+  } cases[] = {
+      {"Std", Std("S"), true,
+       "100-200 · Move(300,200) · 500-800 · 500-800 · Click(300,200) · 3000 · 100-200 · Status(S) · 100-200 · "
+       "500-800 · 500-800"},
+      {"Talk", Talk("S"), false, "100-200 · Move(300,200) · Click(300,200) · 3000 · 100-200 · Status(S)"},
+      {"Step", Step("S"), false,
+       "100-200 · Move(300,200) · 500-800 · Click(300,200) · 1000 · 500-800 · Status(S)"},
+      {"Fly", Fly("S"), false,
+       "100-200 · Status(蜻蜓x=300蜻蜓y=200) · 1000 · Move(300,200) · 500-800 · Click(300,200) · 1000 · "
+       "500-800 · Status(S)"},
+      {"Use", Use("S", 1800), false,
+       "100-200 · Move(300,200) · 500-800 · 500-800 · RClick(300,200) · 1800 · Confirm · 100-200 · Status(S) · "
+       "100-200"},
+      {"Scroll", Scroll, false, "1000 · Wheel · 500-800 · Wheel · 500-800"},
+      {"Tracker", Tracker, false, "Move(1034,269) · 200-800 · Click(1034,269) · 200-800"},
+      {"Tracker×2", Tracker2, false,
+       "Move(1034,269) · 200-800 · Click(1034,269) · 200-800 · Click(1034,269) · 200-800"},
+      {"Bag", Bag, false, "200-800 · Key(66) · 200-800"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = dm.Trace().size();
+    bool flag = false;
+    Play(S(), {c.item}, hit, &flag);
+    EXPECT_EQ(Notation(TracedFrom(before)), c.steps);
+    EXPECT_EQ(flag, c.flag);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Quest accept thread
 
 TEST_F(Questline, AcceptThreadWithNothingShownPollsAndWritesOneStatus) {
@@ -140,6 +180,35 @@ TEST_F(Questline, FirstDialoguesClickTheirLinesAndReadTheColumn) {
   quest::FirstDialogues(S());
   EXPECT_EQ(dm.Calls(1).size(), after);
   EXPECT_GT(after, before);
+}
+
+TEST_F(Questline, FirstDialoguesPlayTheirWholeStepList) {
+  const struct {
+    const char* name;
+    bool shown;  // setting off, whose click brings the unlocking of abilities
+    const char* steps;
+  } cases[] = {
+      {"both dialogues", true,
+       "Find(起号踏上征途.bmp) · 100-200 · 500-800 · Move(500,400) · 500-800 · 500-800 · Click(500,400) · "
+       "500-800 · Click(500,400) · Status(已经点击踏上征途) · 500-800 · 1100 · "
+       "Find(起号能力解封.bmp) · 500-800 · Move(520,420) · 200-400 · Click(520,420) · 200-400 · "
+       "Click(520,420) · Close · 500 · Confirm · Status(已经点击能力解封) · "
+       "Miss(起号能力解封.bmp) · Status(进入执行完判断逻辑，退出程序) · 5000 · Close · 1500"},
+      {"nothing shown", false,
+       "Miss(起号踏上征途.bmp) · Miss(起号能力解封.bmp) · 200-800 · Status(能力|踏上循环已经退出) · Close · "
+       "1000 · Move(1034,269) · 200-800 · Click(1034,269) · 200-800"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.shown) {
+      ShowQuest(kSetOffLine, 500, 400).UntilClicked();
+      W().OnClick(First(kSetOffLine), [](World& w) { w.Show(First(kUnlockLine), 520, 420).UntilClicked(); });
+      W().SearchedWith(First(kUnlockLine), "505050", 0.9);
+    }
+    const size_t before = dm.Trace().size();
+    quest::FirstDialogues(S());
+    EXPECT_EQ(Notation(TracedFrom(before)), c.steps);
+  }
 }
 
 TEST_F(Questline, StaffClassConfirmIsClickedTwiceBelowRightOfItsHit) {

@@ -90,7 +90,8 @@ bool DragonflyIntoBar(const Slot& s) {
     if (dragonfly) break;
     s.PollPause();
   }
-  // Picked up with one click, dropped into the bar with a second.
+  // Picked up with one click, dropped into the bar with a second; the slot's input is held from the
+  // first move to the drop, so the accept thread cannot click while the dragonfly hangs on the mouse.
   Play(s, {R(100, 200), SayXY("b蜻蜓X=", "b蜻蜓Y="), P(2000), Move, R(100, 200), LClick, P(1000),
            MoveTo(kBarSlotX, kBarSlotY), R(100, 200), MoveTo(kBarSlotX, kBarSlotY), R(100, 200), LClick,
            R(100, 200), R(100, 200)},

@@ -1,5 +1,8 @@
 #include "tasks/questline/quest_script.h"
 
+#include <cstdint>
+#include <optional>
+
 #include "automation/game_steps.h"
 
 namespace orvane::quest {
@@ -25,20 +28,57 @@ class Player {
   Player(const Slot& s, const Target& at) : s_(s), at_(at), x_(at.hit.x), y_(at.hit.y) {}
 
   void Run(std::span<const Item> items, const char* shape_text = nullptr) {
-    for (const Item& item : items) One(item, shape_text);
+    const Gesture held = RawGesture(items);
+    std::optional<Slot::InputHold> hold;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i == held.first) hold.emplace(s_.HoldInput());
+      One(items[i], shape_text);
+      if (i == held.last) hold.reset();
+    }
   }
 
  private:
+  // Items [first, last] of a sequence that clicks where the mouse is (LClick): from the move before
+  // its first LClick to its last one. Another thread's move in there would take the click
+  // elsewhere, or drop what the first click picked up; none when the sequence has no LClick.
+  struct Gesture {
+    size_t first = SIZE_MAX, last = SIZE_MAX;
+  };
+  static Gesture RawGesture(std::span<const Item> items) {
+    Gesture g;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].op != Op::LClick) continue;
+      if (g.first == SIZE_MAX) {
+        g.first = i;
+        for (size_t j = i; j-- > 0;) {
+          if (items[j].op == Op::Move || items[j].op == Op::MoveTo) {
+            g.first = j;
+            break;
+          }
+        }
+      }
+      g.last = i;
+    }
+    return g;
+  }
+
+  // A raw move or click waits while another thread holds the slot's input.
+  template <typename F>
+  void Raw(F&& input) {
+    auto hold = s_.HoldInput();
+    input();
+  }
+
   void One(const Item& item, const char* shape_text) {
     switch (item.op) {
       case Op::Pause: s_.Pause(item.a); break;
       case Op::PauseRange: s_.Pause(item.a, item.b); break;
-      case Op::Move: s_.MoveTo(x_, y_); break;
+      case Op::Move: Raw([&] { s_.MoveTo(x_, y_); }); break;
       case Op::Click: s_.Click(x_, y_); break;
       case Op::RClick: s_.RightClick(x_, y_); break;
       case Op::DClick: s_.DoubleClick(x_, y_); break;
-      case Op::LClick: s_.LeftClick(); break;
-      case Op::MoveTo: s_.MoveTo(item.a, item.b); break;
+      case Op::LClick: Raw([&] { s_.LeftClick(); }); break;
+      case Op::MoveTo: Raw([&] { s_.MoveTo(item.a, item.b); }); break;
       case Op::ClickAt: s_.Click(item.a, item.b); break;
       case Op::Aim:
         x_ = at_.hit.x + item.a;

@@ -10,6 +10,11 @@
 // coordinate" statuses; Tracker and Tracker2 the quest-box click(s); Bag; Flag the pass flag; Aim
 // moves the target by an offset from the hit. The recurring shapes Std, Talk, Step, Fly, Use and
 // Scroll are items too, expanded here once.
+//
+// The slot's accept thread plays beside the routine on the same instance. Click, RClick and DClick
+// move and click under the slot's input lock, as every click step does. A sequence with LClick
+// holds that lock from the move before its first LClick to its last one, so a drag (pick up, move,
+// drop) is one gesture; and every Move, MoveTo and LClick waits while another thread holds it.
 #pragma once
 
 #include <initializer_list>
