@@ -175,6 +175,22 @@ void AwaitStartedClients(Runtime& rt, int rows) {
   }
 }
 
+// The clients' windows (FindProcessWindows) once every client still running shows one, or after
+// 10 s of real time; the window stays responsive meanwhile.
+std::vector<WindowHandle> AwaitClientWindows(Runtime& rt, const std::vector<ProcessId>& pids) {
+  const double scale = rt.clock.Scale();
+  const uint64_t deadline = rt.clock.TickCount() + uint64_t(std::llround(10'000 / scale));
+  for (;;) {
+    std::vector<WindowHandle> windows = FindProcessWindows(pids);
+    bool all = true;
+    for (size_t i = 0; i < windows.size() && all; ++i) {
+      all = windows[i] != 0 || !platform::ProcessAlive(pids[i]);
+    }
+    if (all || rt.clock.TickCount() >= deadline) return windows;
+    PreciseDelay(rt.clock, std::max<int64_t>(1, std::llround(100 / scale)));
+  }
+}
+
 void RunLogin(Runtime& rt, const LoginSetup& setup) {
   Tables& t = rt.tables;
   rt.ClearLastStarted();  // the post-login steps are what an unattended run waits for next
@@ -208,12 +224,18 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
   ActivateTaskbarButtons(rt, setup.places);
 
   ListProcessesByName(kGameImageName, t.SlotProcessIds);
-  // A client under Wine shows its window a second or more after it starts (Wine and its prefix's
-  // services start with it): give each up to 10 s to show one, so the last started is bound too.
-  if (missing > 0 && EndsWithExe(rt.form.编辑框2.Text()) && !FindInPath("wine").empty()) {
-    for (ProcessId pid : t.SlotProcessIds.Snapshot()) platform::WaitForInputIdle(pid, 10000);
+  std::vector<WindowHandle> windows = FindProcessWindows(t.SlotProcessIds.Snapshot());
+  if (missing > 0) {
+    // A client under Wine shows its window a second or more after it starts (Wine and its prefix's
+    // services start with it): give each up to 10 s to show one and take input.
+    if (EndsWithExe(rt.form.编辑框2.Text()) && !FindInPath("wine").empty()) {
+      for (ProcessId pid : t.SlotProcessIds.Snapshot()) platform::WaitForInputIdle(pid, 10000);
+    }
+    // Any client may be late with its window on a loaded machine: so the last started is bound
+    // too, the clients get up to 10 s of real time in all to show theirs.
+    windows = AwaitClientWindows(rt, t.SlotProcessIds.Snapshot());
   }
-  for (WindowHandle window : FindProcessWindows(t.SlotProcessIds.Snapshot())) t.SlotWindows.Append(window);
+  for (WindowHandle window : windows) t.SlotWindows.Append(window);
 
   for (int j = 1; j <= rows; ++j) {
     AutomationRef dm = t.SlotAutomation.Get(j);

@@ -63,9 +63,21 @@ std::string PanelRun::Record(int slot) const {
   return slot >= 1 && size_t(slot) <= records.size() ? records[size_t(slot) - 1] : std::string();
 }
 
-PlanHarness::PlanHarness(int accounts, std::string scenario, Clients clients)
-    : dir_(fs::temp_directory_path() / ("orvane-plan-" + std::to_string(::getpid()))) {
-  fs::remove_all(dir_);
+namespace {
+
+// A folder of the run's own: two runs in PID namespaces of their own share process ids.
+fs::path NewRunFolder() {
+  std::string pattern = (fs::temp_directory_path() / "orvane-plan-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    pattern = (fs::temp_directory_path() / ("orvane-plan-" + std::to_string(::getpid()))).string();
+    fs::remove_all(pattern);
+  }
+  return pattern;
+}
+
+}  // namespace
+
+PlanHarness::PlanHarness(int accounts, std::string scenario, Clients clients) : dir_(NewRunFolder()) {
   fs::create_directories(dir_ / "pictures");
   const std::string simgen = std::string(ORVANE_SIMGEN) + " " + (dir_ / "pictures").string() + " > /dev/null";
   if (std::system(simgen.c_str()) != 0) std::fprintf(stderr, "cannot generate the pictures\n");

@@ -106,11 +106,16 @@ struct Latch {
 
 TEST_F(WorkerThreads, AButtonPressedWhileAStopPassRunsKeepsItsNewWorkers) {
   Latch slow;
+  std::atomic<bool> holding{false};
   StartCheckedWorkers(rt, ThreadList::Task, [&](int slot) {
-    if (slot == 1) slow.Hold();
+    if (slot == 1) {
+      holding = true;
+      slow.Hold();
+    }
     EndlessWait(rt, slot);
   }, {Marking::SlotStarted, "", 0}, 0);
   const std::vector<ThreadHandle> old = rt.tables.TaskThreads.Snapshot();
+  while (!holding.load()) std::this_thread::yield();
   StopAll(rt);  // the pass now waits for row 1's worker
 
   // The operator presses a task button again before the pass is through.
@@ -154,7 +159,12 @@ void ShutDownWithAThreadThatWillNotEnd() {
   Runtime rt(form, clock);
   rt.workers.end_bound_ms = 50;
   static Latch never;
-  rt.StartThread([](int) { never.Hold(); }, 1);
+  static std::atomic<bool> holding{false};
+  rt.StartThread([](int) {
+    holding = true;
+    never.Hold();
+  }, 1);
+  while (!holding.load()) std::this_thread::yield();  // a thread ended before it ran would just go
   rt.EndAllThreadsOrExit();
   std::exit(0);  // not reached: the thread would read what is about to be freed
 }
