@@ -29,22 +29,64 @@ constexpr const char* kPanelSearch = "FindPicE(108,101,1206,681,a11.bmp,";
 // The five card points of the big map.
 const Point kCardPoints[] = {{939, 558}, {1154, 636}, {347, 249}, {429, 450}, {798, 324}};
 
+// Holds marches at a search they make once a pass and lets each make one pass at a time, so a
+// test decides when each march looks at its requests. Shared with the worlds' search rules, which
+// may outlive the test's body while the marches are being ended.
+class PassGates {
+ public:
+  explicit PassGates(int slots) : arrivals_(slots + 1), passes_(slots + 1) {}
+
+  // Every search of `name` in the world waits there for a pass.
+  static void HoldAt(const std::shared_ptr<PassGates>& gates, World& w, const char* name) {
+    w.OnSearch(name, [gates](World& world) { gates->Arrive(world.slot()); });
+  }
+  int Arrivals(int slot) const { return arrivals_[slot].load(); }
+  // Lets the slot's march on for one pass and waits until it is held again or `gone` holds.
+  bool Pass(int slot, const std::function<bool()>& gone) {
+    const int before = Arrivals(slot);
+    ++passes_[slot];
+    return testing::WaitUntil([&] { return Arrivals(slot) > before || gone(); });
+  }
+  // Lets every march run freely from now on.
+  void OpenAll() { open_ = true; }
+
+ private:
+  void Arrive(int slot) {
+    ++arrivals_[slot];
+    testing::WaitUntil([&] { return open_.load() || passes_[slot].load() > 0; });
+    if (!open_) --passes_[slot];
+  }
+  std::vector<std::atomic<int>> arrivals_, passes_;
+  std::atomic<bool> open_{false};
+};
+
 class Group : public ::testing::Test, public testing::PanelFixture {
  protected:
+  explicit Group(int slots = 4) : slots_(slots) {}
+
+  const int slots_;
   testing::ScriptedComponent dm{clock};
   int listener_ = 0;
   mutable std::mutex statuses_mutex_;
   std::vector<std::pair<int, std::string>> statuses_;  // every status write, in order
 
+  // A fault that leaves a routine looping ends on this stop instead of hanging the test. Marches
+  // left waiting while the test waits for another thread pass virtual time quickly, so it lies
+  // far beyond what any test plays.
+  static constexpr int64_t kSafetyNetMs = 10 * 24 * 3'600'000LL;
+
   void SetUp() override {
-    AddRows(4);
-    dm.InstallInto(rt, 4);
+    AddRows(slots_);
+    dm.InstallInto(rt, slots_);
     listener_ = form.notifier.Subscribe([this](const FormChange& change) {
       if (change.kind != FormChangeKind::Cell || change.column != AccountList::kStatusColumn) return;
       std::lock_guard lock(statuses_mutex_);
       statuses_.emplace_back(change.row, std::string(change.text));
     });
-    for (int slot = 1; slot <= 4; ++slot) {
+    dm.After(kSafetyNetMs, [this] {
+      for (int slot = 1; slot <= slots_; ++slot) rt.tables.SlotStatus.Set(slot, kStopText);
+    });
+    for (int slot = 1; slot <= slots_; ++slot) {
       World& w = dm.Window(slot);
       w.SearchedWith("战车1.bmp|战车2.bmp", "505050", 0.9);
       w.SearchedWith("安全复活.bmp|安全复活1.bmp|安全复活3.bmp|复活.bmp|剪刀.bmp|剪刀2.bmp|cq.bmp|"
@@ -330,6 +372,7 @@ TEST_F(Group, NextPointWhileThreeMarchesWaitAtCardTwoSendsEachOnToCardThree) {
   struct Gates {
     std::atomic<bool> open[4] = {false, false, false, false};
     std::atomic<int> held{0};
+    std::atomic<bool> ended{false};
   };
   auto gates = std::make_shared<Gates>();
   for (int slot = 1; slot <= 3; ++slot) {
@@ -344,7 +387,12 @@ TEST_F(Group, NextPointWhileThreeMarchesWaitAtCardTwoSendsEachOnToCardThree) {
     OnCardPoint(w, 3, [](World& world) { world.Hide("剪刀.bmp"); });
     auto searches = std::make_shared<int>(0);
     w.OnSearch("剪刀.bmp", [gates, slot, searches](World& world) {
-      if (!world.Visible("剪刀.bmp") || ++*searches != 2) return;
+      if (!world.Visible("剪刀.bmp")) {
+        // Waiting at card 3: held there until the test ends rather than running on in virtual time.
+        testing::WaitUntil([&] { return gates->ended.load(); });
+        return;
+      }
+      if (++*searches != 2) return;
       ++gates->held;
       testing::WaitUntil([&] { return gates->open[slot].load(); });
     });
@@ -375,9 +423,72 @@ TEST_F(Group, NextPointWhileThreeMarchesWaitAtCardTwoSendsEachOnToCardThree) {
                                            "任务2卡执行完成。", "3点等车"}))
         << slot;
   }
+  gates->ended = true;
   StopAll(rt);
   rt.WaitForBackground();
   for (int slot = 1; slot <= 3; ++slot) EXPECT_EQ(Status(slot), "停止");
+}
+
+class GroupManyRows : public Group {
+ protected:
+  GroupManyRows() : Group(12) {}
+};
+
+TEST_F(GroupManyRows, OnePressSendsEachMarchOnOnceWhileTheWorkersStartOneAfterAnother) {
+  // Twelve marches ride to card 2 and wait there. After each "下一点" worker has started and
+  // signalled, every march makes one pass of its wait (it polls far more often than once in the
+  // twelve workers' starts). Each march must leave card 2 and wait at card 3: a march signalled
+  // again after it took its request would leave card 3 too.
+  auto gates = std::make_shared<PassGates>(slots_);
+  for (int slot = 1; slot <= slots_; ++slot) {
+    World& w = InGame(slot);
+    w.Show("战车1.bmp", 300, 700);
+    w.ShowWord("jc", 1150, 600);  // card 1 ends on its detection text
+    w.ShowWord("南郊", 1150, -5);
+    w.ShowWord("边境", 1210, 5);
+    OnCardPoint(w, 2, [](World& world) { world.Hide("jc"); });  // from card 2 on, each card waits
+    PassGates::HoldAt(gates, w, "剪刀.bmp");       // once a pass at cards 1-4
+    PassGates::HoldAt(gates, w, "红包橙色.bmp");   // once a pass at card 5
+  }
+  struct OpenAtEnd {
+    std::shared_ptr<PassGates> gates;
+    ~OpenAtEnd() { gates->OpenAll(); }
+  } open_at_end{gates};
+  form.组合框1.SelectText("一键猜拳");
+  PressTaskButton(rt, *FindTaskButton("按钮_开始游戏"));
+  const std::vector<ThreadHandle> marches = rt.LastStarted();
+  ASSERT_EQ(marches.size(), size_t(slots_));
+  for (int slot = 1; slot <= slots_; ++slot) {
+    ASSERT_TRUE(testing::WaitUntil([&] { return gates->Arrivals(slot) > 0; })) << slot;
+  }
+  auto every_march_makes_a_pass = [&] {
+    for (int slot = 1; slot <= slots_; ++slot) {
+      const ThreadHandle march = marches[slot - 1];
+      EXPECT_TRUE(gates->Pass(slot, [&] { return march->Finished(); })) << slot;
+    }
+  };
+
+  // The start loop waits after each row on this thread: the worker it just started has signalled
+  // by then, and the marches poll.
+  clock.OnWait([&](const testing::WaitRecord& wait) {
+    if (wait.slot != 0) return;
+    const std::vector<ThreadHandle> started = rt.LastStarted();
+    if (started.empty() || !started.back()->WaitFinished(5'000)) return;
+    every_march_makes_a_pass();
+  });
+  form.组合框1.SelectText("下一点");
+  PressTaskButton(rt, *FindTaskButton("按钮_开始游戏"));
+  clock.OnWait(nullptr);
+  every_march_makes_a_pass();
+
+  for (int slot = 1; slot <= slots_; ++slot) {
+    EXPECT_EQ(CountOf(slot, "3点等车"), 1) << slot;
+    EXPECT_FALSE(Wrote(slot, "4点等车")) << slot;
+    EXPECT_EQ(rt.tables.SlotStatus.Get(slot), "1") << slot;
+  }
+  gates->OpenAll();
+  StopAll(rt);
+  rt.WaitForBackground();
 }
 
 TEST_F(Group, ARequestMetAfterASearchIsTakenThereWithoutTheLongerForm) {
@@ -444,7 +555,7 @@ TEST_F(Group, NextPointSignalCoversSlotsUpToTheHighestListedOne) {
     std::vector<ThreadHandle> handles;
     for (int slot : c.listed) handles.push_back(std::make_shared<WorkerThread>(slot));
     rt.tables.TaskThreads.Replace(handles);
-    NextPointSignal(Slot(rt, c.listed.front()));
+    for (int slot : c.ticked) NextPointSignal(Slot(rt, slot));  // as a press runs it: each ticked row's worker
     for (int slot = 1; slot <= 4; ++slot) {
       EXPECT_EQ(Status(slot), c.columns[slot - 1]) << slot;
       EXPECT_EQ(rt.tables.SlotStatus.Get(slot), c.slot_status[slot - 1]) << slot;
