@@ -8,8 +8,6 @@ namespace orvane {
 
 namespace {
 
-void RunTestWorker(Runtime& rt, int slot) { TestWorker(rt, slot); }
-
 const TaskButton kButtons[] = {
     {"枪王", "枪王", ThreadList::Aux, {Marking::SlotStarted, "", 0}, TerritoryDispatcher, 200},
     {"按钮_开始游戏", "开始执行", ThreadList::Task, {Marking::SlotStarted, "", 0}, GroupDispatcher, 50},
@@ -40,6 +38,8 @@ void PressTaskButton(Runtime& rt, const TaskButton& button) {
       rt, button.list, [&rt, worker](int slot) { worker(rt, slot); }, button.marking,
       button.spacing);
 }
+
+void RunTestWorker(Runtime& rt, int slot) { TestWorker(rt, slot); }
 
 int TestWorker(Runtime& rt, int slot) {
   ReseedRandom(rt.clock);

@@ -27,5 +27,7 @@ void PressTaskButton(Runtime& rt, const TaskButton& button);
 
 // The worker of 测试: reseeds, draws a number from 1 to 10 and ends. Returns the number.
 int TestWorker(Runtime& rt, int slot);
+// TestWorker as the button's thread entry.
+void RunTestWorker(Runtime& rt, int slot);
 
 }  // namespace orvane

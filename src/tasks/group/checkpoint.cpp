@@ -1,8 +1,9 @@
 // The card points of the march, and the signal that sends every march on to its next point.
 //
 // The handler and the signal talk through SlotStatus: "下一点" asks a slot's march to leave its
-// point, "1" says the request was taken. Several workers run the signal at once and write other
-// slots' rows; each read or write is of one whole entry, so no lock is taken around the passes.
+// point, "1" says the request was taken. One press runs the signal on every ticked slot's worker,
+// each marking its own slot; a handler that takes its request writes other slots' rows. Each read
+// or write is of one whole entry, so no lock is taken around the passes.
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -213,18 +214,15 @@ void NextPointSignal(const Slot& s) {
   const int last = CoveredSlots(range);
   // A slot past the list's rows has no row to be ticked.
   auto ticked = [&](int i) { return i <= list.RowCount() && list.IsChecked(i); };
-  auto mark = [&](int i) {
-    if (rt.tables.SlotStatus.Get(i) != kStopText) list.SetStatus(i, kSkipText);
-    rt.tables.SlotStatus.Set(i, list.Status(i));
-  };
-  for (int i = 1; i <= last; ++i) {
-    if (ticked(i)) mark(i);
-  }
-  for (int i = 1; i <= last; ++i) {
-    if (!ticked(i)) continue;
-    mark(i);
-    list.SetStatus(i, "未设置'下一点：" + std::to_string(i));
-    list.SetStatus(i, kSkipText);
+  // Every ticked slot's worker runs the signal, so each marks its own slot, and once: a march that
+  // took its request and was marked again by a later worker of the same press would leave its
+  // next point as well.
+  const int own = s.number();
+  if (own <= last && ticked(own)) {
+    if (rt.tables.SlotStatus.Get(own) != kStopText) list.SetStatus(own, kSkipText);
+    rt.tables.SlotStatus.Set(own, list.Status(own));
+    list.SetStatus(own, "未设置'下一点：" + std::to_string(own));
+    list.SetStatus(own, kSkipText);
   }
   int unfinished = 0;
   for (int i = 1; i <= last; ++i) {

@@ -99,7 +99,9 @@ void WalkToBorder(const Slot& s);
 // packets; returns when the point is done, a next-point request is taken, or on stop.
 void CheckpointHandler(const Slot& s, int x, int y, int n);
 void WalkToPoint(const Slot& s, int x, int y);
-// Marks every running march of the ticked rows to leave its point (ignores its own slot).
+// The worker of one ticked slot in a press of "下一点": marks that slot's march to leave its point
+// (a stopped slot keeps its stop), so each slot's request is set once per press. When a slot of
+// the range is not ticked or is stopped, the row below the range says so.
 void NextPointSignal(const Slot& s);
 // The slots the next-point request reaches: 1 .. the highest slot among the handles in
 // TaskThreads (0 when none is listed).
