@@ -41,10 +41,13 @@ std::vector<std::string> Tokens(const std::string& line) {
   return tokens;
 }
 
+// Whether strtod and strtol read the whole text: a NUL inside would end them early.
+bool ReadToTheEnd(const std::string& text, const char* end) { return end == text.c_str() + text.size(); }
+
 double Seconds(const std::string& text) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(value >= 0) || value > 86'400 * 7) {
+  if (text.empty() || !ReadToTheEnd(text, end) || !(value >= 0) || value > 86'400 * 7) {
     throw Problem{"\"" + text + "\" is not a number of seconds"};
   }
   return value;
@@ -58,11 +61,13 @@ std::vector<int> RowList(const std::string& text) {
   for (std::string part; std::getline(parts, part, ',');) {
     char* end = nullptr;
     const long row = std::strtol(part.c_str(), &end, 10);
-    if (part.empty() || *end != '\0' || row < 1 || row > kSlotCount) {
+    if (part.empty() || !ReadToTheEnd(part, end) || row < 1 || row > kSlotCount) {
       throw Problem{"\"" + text + "\" is not all or a list of row numbers"};
     }
     rows.push_back(int(row));
   }
+  // An empty text has no parts: it is no list, not all rows.
+  if (rows.empty()) throw Problem{"\"" + text + "\" is not all or a list of row numbers"};
   return rows;
 }
 
