@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -57,18 +58,19 @@ double Seconds(const std::string& text) {
 std::vector<int> RowList(const std::string& text) {
   std::vector<int> rows;
   if (text == "all") return rows;
-  std::stringstream parts(text);
-  for (std::string part; std::getline(parts, part, ',');) {
+  // Every part between commas is a row; an empty one (an empty text, a comma at either end) is none.
+  for (size_t at = 0;;) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string part = text.substr(at, comma - at);
     char* end = nullptr;
     const long row = std::strtol(part.c_str(), &end, 10);
     if (part.empty() || !ReadToTheEnd(part, end) || row < 1 || row > kSlotCount) {
       throw Problem{"\"" + text + "\" is not all or a list of row numbers"};
     }
     rows.push_back(int(row));
+    if (comma == text.size()) return rows;
+    at = comma + 1;
   }
-  // An empty text has no parts: it is no list, not all rows.
-  if (rows.empty()) throw Problem{"\"" + text + "\" is not all or a list of row numbers"};
-  return rows;
 }
 
 void CheckStep(const PlanStep& s) {

@@ -24,9 +24,11 @@ TEST(PlanFile, BadLinesNameTheirLine) {
       {"tick 1,,3", "\"1,,3\" is not all or a list of row numbers"},
       {"check 选择框4 yes", "check takes CHECKBOX on|off"},
       {"stop now", "stop takes nothing"},
-      // Read as all rows, and as no time at all: a number ends at the token's end, not at a NUL.
+      // Once taken as all rows, as none, as row 1, as no time at all: a list has no empty part, and
+      // a number ends at the token's end, not at a NUL.
       {"wait rows \"\" status x 5", "\"\" is not all or a list of row numbers"},
       {"tick \"\"", "\"\" is not all or a list of row numbers"},
+      {"tick 1,", "\"1,\" is not all or a list of row numbers"},
       {"login \0\0~e3"s, "\"\0\0~e3\" is not a number of seconds"s},
       {"tick 2\0,9"s, "\"2\0,9\" is not all or a list of row numbers"s},
   };
