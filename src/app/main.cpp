@@ -195,7 +195,10 @@ int main(int argc, char** argv) {
   int toolkit_argc = 1;
   char* toolkit_argv[] = {argv[0], nullptr};
   PanelApp app(toolkit_argc, toolkit_argv);
-  const LoginSetup login{template_folder, DesktopPlaces::Load(fs::current_path() / kDesktopPlacesFile)};
+  std::vector<std::string> place_problems;
+  const LoginSetup login{template_folder,
+                         DesktopPlaces::Load(fs::current_path() / kDesktopPlacesFile, &place_problems)};
+  for (const std::string& problem : place_problems) spdlog::error("desktop places: {}; the line is skipped", problem);
   app.hooks.one_click_login = [&login](Runtime& r) { OneClickLogin(r, login); };
   app.hooks.close_games = [](Runtime& r) { CloseCheckedGames(r); };
   app.hooks.number_titles = [](Runtime& r) { NumberGameWindows(r); };

@@ -2,6 +2,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -41,10 +42,13 @@ std::vector<std::string> Tokens(const std::string& line) {
   return tokens;
 }
 
+// Whether strtod and strtol read the whole text: a NUL inside would end them early.
+bool ReadToTheEnd(const std::string& text, const char* end) { return end == text.c_str() + text.size(); }
+
 double Seconds(const std::string& text) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(value >= 0) || value > 86'400 * 7) {
+  if (text.empty() || !ReadToTheEnd(text, end) || !(value >= 0) || value > 86'400 * 7) {
     throw Problem{"\"" + text + "\" is not a number of seconds"};
   }
   return value;
@@ -54,16 +58,19 @@ double Seconds(const std::string& text) {
 std::vector<int> RowList(const std::string& text) {
   std::vector<int> rows;
   if (text == "all") return rows;
-  std::stringstream parts(text);
-  for (std::string part; std::getline(parts, part, ',');) {
+  // Every part between commas is a row; an empty one (an empty text, a comma at either end) is none.
+  for (size_t at = 0;;) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    const std::string part = text.substr(at, comma - at);
     char* end = nullptr;
     const long row = std::strtol(part.c_str(), &end, 10);
-    if (part.empty() || *end != '\0' || row < 1 || row > kSlotCount) {
+    if (part.empty() || !ReadToTheEnd(part, end) || row < 1 || row > kSlotCount) {
       throw Problem{"\"" + text + "\" is not all or a list of row numbers"};
     }
     rows.push_back(int(row));
+    if (comma == text.size()) return rows;
+    at = comma + 1;
   }
-  return rows;
 }
 
 void CheckStep(const PlanStep& s) {

@@ -89,7 +89,12 @@ void LoadSettings(Runtime& rt, const std::string& folder) {
     if (outcome == ReadOutcome::Read) {
       // Our own files are UTF-8; one brought over from a Windows installation is GBK.
       DecodedText decoded = DecodeExternalText(bytes);
-      if (decoded.encoding != TextEncoding::Utf8) {
+      if (decoded.invalid > 0) {
+        spdlog::error("settings file {} ({}): {} byte sequences cannot be read, the first on line {}; {} shows "
+                      "each as U+FFFD",
+                      path.string(), EncodingName(decoded.encoding), decoded.invalid,
+                      decoded.first_invalid_line, (rt.form.*file.box).name());
+      } else if (decoded.encoding != TextEncoding::Utf8) {
         spdlog::info("settings file {} read as {}", path.string(), EncodingName(decoded.encoding));
       }
       text = std::move(decoded.text);

@@ -3,8 +3,6 @@
 #include <iconv.h>
 
 #include <algorithm>
-#include <cstdint>
-
 #include <cerrno>
 #include <cstdint>
 
@@ -15,14 +13,27 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
+// The sequences a decoder could not read: how many, and where in its output the first one's
+// replacement begins (the text itself may hold a U+FFFD of its own before it).
+struct Replacements {
+  int count = 0;
+  size_t first = std::string::npos;
+
+  void Add(std::string& out, std::string_view replacement) {
+    if (count++ == 0) first = out.size();
+    out.append(replacement);
+  }
+};
+
 // Converts with iconv; a sequence the source encoding does not know is replaced by `replacement`
 // and one byte of it is skipped, so a damaged file still loads as far as it can.
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    int* invalid) {
+                    Replacements& replaced) {
   std::string out;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    if (invalid) *invalid = static_cast<int>(in.size());
+    replaced.count = static_cast<int>(in.size());
+    replaced.first = 0;
     return out;
   }
   out.reserve(in.size() * 3 / 2 + 16);
@@ -38,8 +49,7 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
     if (rc != static_cast<size_t>(-1)) continue;
     if (errno == E2BIG) continue;
     // EILSEQ: a byte sequence unknown to the source; EINVAL: it is cut off at the end.
-    out.append(replacement);
-    if (invalid) ++*invalid;
+    replaced.Add(out, replacement);
     // Skip one byte, and with a UTF-8 source the rest of that character too.
     size_t skip = 1;
     if (from_utf8) {
@@ -94,11 +104,16 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 std::string GbkToUtf8(std::string_view bytes, int* invalid) {
-  if (invalid) *invalid = 0;
-  return Convert("UTF-8", "GBK", bytes, kReplacement, invalid);
+  Replacements replaced;
+  std::string text = Convert("UTF-8", "GBK", bytes, kReplacement, replaced);
+  if (invalid) *invalid = replaced.count;
+  return text;
 }
 
-std::string Utf8ToGbk(std::string_view text) { return Convert("GBK", "UTF-8", text, "?", nullptr); }
+std::string Utf8ToGbk(std::string_view text) {
+  Replacements replaced;
+  return Convert("GBK", "UTF-8", text, "?", replaced);
+}
 
 namespace {
 
@@ -121,7 +136,7 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }
 
 // UTF-16 after its byte-order mark; unpaired surrogates and an odd last byte become U+FFFD.
-std::string Utf16ToUtf8(std::string_view bytes, bool big_endian, int* invalid) {
+std::string Utf16ToUtf8(std::string_view bytes, bool big_endian, Replacements& replaced) {
   std::string out;
   auto unit = [&](size_t i) {
     const auto b0 = static_cast<unsigned char>(bytes[i]), b1 = static_cast<unsigned char>(bytes[i + 1]);
@@ -139,45 +154,40 @@ std::string Utf16ToUtf8(std::string_view bytes, bool big_endian, int* invalid) {
       }
     }
     if (u >= 0xD800 && u <= 0xDFFF) {
-      out.append(kReplacement);
-      ++*invalid;
+      replaced.Add(out, kReplacement);
       continue;
     }
     AppendUtf8(out, u);
   }
-  if (i < bytes.size()) {
-    out.append(kReplacement);
-    ++*invalid;
-  }
+  if (i < bytes.size()) replaced.Add(out, kReplacement);
   return out;
 }
 
-// The 1-based line of the first replacement character; our decoders insert one for every sequence
-// they could not read (neither GBK nor UTF-16 text holds one of its own).
-int FirstInvalidLine(const std::string& text) {
-  const size_t at = text.find(kReplacement);
-  if (at == std::string::npos) return 0;
-  return 1 + int(std::count(text.begin(), text.begin() + long(at), '\n'));
+// The decoded text with the count and the 1-based line of the sequences that could not be read.
+DecodedText Decoded(std::string text, TextEncoding encoding, const Replacements& replaced) {
+  DecodedText decoded{std::move(text), encoding, replaced.count, 0};
+  if (replaced.count > 0) {
+    const auto end = decoded.text.begin() + long(std::min(replaced.first, decoded.text.size()));
+    decoded.first_invalid_line = 1 + int(std::count(decoded.text.begin(), end, '\n'));
+  }
+  return decoded;
 }
 
 }  // namespace
 
 DecodedText DecodeExternalText(std::string_view bytes) {
   const bool le = bytes.starts_with("\xFF\xFE"), be = bytes.starts_with("\xFE\xFF");
+  Replacements replaced;
   if (le || be) {
-    DecodedText decoded{{}, TextEncoding::Utf16, 0, 0};
-    decoded.text = Utf16ToUtf8(bytes.substr(2), be, &decoded.invalid);
-    if (decoded.invalid > 0) decoded.first_invalid_line = FirstInvalidLine(decoded.text);
-    return decoded;
+    std::string text = Utf16ToUtf8(bytes.substr(2), be, replaced);
+    return Decoded(std::move(text), TextEncoding::Utf16, replaced);
   }
   if (IsValidUtf8(bytes)) {
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     return {std::string(bytes), TextEncoding::Utf8, 0, 0};
   }
-  DecodedText decoded{{}, TextEncoding::Gbk, 0, 0};
-  decoded.text = GbkToUtf8(bytes, &decoded.invalid);
-  if (decoded.invalid > 0) decoded.first_invalid_line = FirstInvalidLine(decoded.text);
-  return decoded;
+  std::string text = Convert("UTF-8", "GBK", bytes, kReplacement, replaced);
+  return Decoded(std::move(text), TextEncoding::Gbk, replaced);
 }
 
 const char* EncodingName(TextEncoding encoding) {

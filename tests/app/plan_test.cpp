@@ -12,6 +12,8 @@
 namespace orvane {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(PlanFile, BadLinesNameTheirLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"jump 3", "unknown action \"jump\""},
@@ -22,6 +24,13 @@ TEST(PlanFile, BadLinesNameTheirLine) {
       {"tick 1,,3", "\"1,,3\" is not all or a list of row numbers"},
       {"check 选择框4 yes", "check takes CHECKBOX on|off"},
       {"stop now", "stop takes nothing"},
+      // Once taken as all rows, as none, as row 1, as no time at all: a list has no empty part, and
+      // a number ends at the token's end, not at a NUL.
+      {"wait rows \"\" status x 5", "\"\" is not all or a list of row numbers"},
+      {"tick \"\"", "\"\" is not all or a list of row numbers"},
+      {"tick 1,", "\"1,\" is not all or a list of row numbers"},
+      {"login \0\0~e3"s, "\"\0\0~e3\" is not a number of seconds"s},
+      {"tick 2\0,9"s, "\"2\0,9\" is not all or a list of row numbers"s},
   };
   for (const auto& [line, what] : cases) {
     std::string error;

@@ -150,5 +150,37 @@ TEST(DesktopPlaces, ASettingsFileMovesOnlyWhatItNames) {
   fs::remove(file);
 }
 
+TEST(DesktopPlaces, AWrongLineChangesNothingAndIsReportedWithItsNumber) {
+  const DesktopPlaces built_in;
+  auto with = [&](int DesktopPlaces::*field, int value) {
+    DesktopPlaces p = built_in;
+    p.*field = value;
+    return p;
+  };
+  const struct {
+    std::string text;
+    DesktopPlaces places;
+    std::string problem;  // empty: none
+  } cases[] = {
+      // A value that is not a whole number was read as what its digits said, or as 0.
+      {"park_y=abc\n", built_in, "places:1: park_y: \"abc\" is not a whole number"},
+      {"\npassword_click_x= 12px\n", built_in, "places:2: password_click_x: \"12px\" is not a whole number"},
+      {"taskbar_y1=99999999999\n", built_in, "places:1: taskbar_y1: \"99999999999\" is not a whole number"},
+      {"launcher_x 1=5\n", built_in, "places:1: \"launcher_x 1\" is not the name of a place"},
+      {"taskbar_y1=5\r\nnot a line\r\n", with(&DesktopPlaces::taskbar_y1, 5), "places:2: not name=value"},
+      // What an operator writes by hand is read as meant, without a word.
+      {" taskbar_left = +40 \r\n", with(&DesktopPlaces::taskbar_left, 40), ""},
+      {"\xEF\xBB\xBFlauncher_x1=7", with(&DesktopPlaces::launcher_x1, 7), ""},
+      {"launcher_click_y=-5\n", with(&DesktopPlaces::launcher_click_y, -5), ""},
+      {"# moved for the second screen\n; old: 1292\n\n \t\n", built_in, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> problems;
+    EXPECT_TRUE(DesktopPlaces::Parse(c.text, "places", &problems) == c.places) << c.text;
+    EXPECT_EQ(problems, c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem})
+        << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace orvane

@@ -306,5 +306,34 @@ TEST(TextCodecTest, ValidUtf8IsKeptAndAnythingElseIsReadAsGbk) {
   EXPECT_EQ(invalid, 1);
 }
 
+TEST(TextCodecTest, TheLineNamedIsThatOfTheFirstUnreadableSequenceNotOfAReplacementCharacterBeforeIt) {
+  // A UTF-16 file may hold U+FFFD as text (left there by an earlier conversion); the line to name
+  // is the one with the lone surrogate or the cut-off last unit.
+  auto utf16 = [](const std::u16string& text, bool big, const std::string& tail) {
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t c : text) {
+      const char hi = char(c >> 8), lo = char(c & 0xFF);
+      bytes += big ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return bytes + tail;
+  };
+  const struct {
+    std::u16string text;
+    std::string tail;  // raw bytes after the units
+    int line;
+  } cases[] = {
+      {u"a=\uFFFD\nb=2\nc=\xD800\n", "", 3},
+      {u"\uFFFD=1\n\uFFFD=2\nc=\xDC00", "", 3},
+      {u"a=\uFFFD\nb=2\n", "x", 3},
+  };
+  for (const auto& c : cases) {
+    for (bool big : {false, true}) {
+      const DecodedText decoded = DecodeExternalText(utf16(c.text, big, c.tail));
+      EXPECT_EQ(decoded.invalid, 1);
+      EXPECT_EQ(decoded.first_invalid_line, c.line) << c.line << (big ? " big-endian" : " little-endian");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvane

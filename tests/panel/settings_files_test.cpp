@@ -142,5 +142,17 @@ TEST(SettingsFiles, AFileFromAWindowsInstallationIsReadAsGbk) {
   EXPECT_EQ(p.form.编辑框1.Text(), "D:\\游戏\\账号.txt");
 }
 
+TEST(SettingsFiles, BytesOfNoEncodingAreReportedWithTheirLine) {
+  TempFolder folder;
+  folder.Write("游戏.ini", "/opt/\xFF/zhengtu.dat");
+  PanelFixture p;
+  CapturedLog log;
+  LoadSettings(p.rt, folder.str());
+  EXPECT_EQ(p.form.编辑框2.Text(), "/opt/\xEF\xBF\xBD/zhengtu.dat");
+  EXPECT_NE(log.Text().find("游戏.ini (GBK): 1 byte sequences cannot be read, the first on line 1"),
+            std::string::npos)
+      << log.Text();
+}
+
 }  // namespace
 }  // namespace orvane

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "templatecheck/check.h"
@@ -43,9 +44,13 @@ int main(int argc, char** argv) {
   if (!sheet.empty()) {
     std::ofstream out(sheet, std::ios::binary | std::ios::trunc);
     const bool have_places = std::filesystem::is_regular_file(places, ec);
+    std::vector<std::string> place_problems;
+    const orvane::DesktopPlaces desktop = orvane::DesktopPlaces::Load(places, &place_problems);
+    for (const std::string& problem : place_problems)
+      std::fprintf(stderr, "orvane-templatecheck: %s; the line is skipped\n", problem.c_str());
     const orvane::tools::SheetInput input{folder,
                                           names,
-                                          orvane::CatalogSearches(orvane::DesktopPlaces::Load(places)),
+                                          orvane::CatalogSearches(desktop),
                                           orvane::CatalogTextSearches(),
                                           missing,
                                           have_places ? places : "the built-in desktop places"};
