@@ -10,6 +10,7 @@
 #include "automation/instance.h"
 #include "frame/threads.h"
 #include "frame/timing.h"
+#include "panel/window_form.h"
 
 namespace orvane {
 
@@ -209,30 +210,21 @@ void Player::Run(const PlanStep& s) {
     form.超级列表框1.SetAllChecked(a[0] == "all");
     for (int r : rows) form.超级列表框1.SetChecked(r, true);
   } else if (s.verb == "select") {
-    for (Selector* selector : form.Selectors()) {
-      if (a[0] != selector->name()) continue;
-      if (!selector->SelectText(a[1])) throw Problem{"\"" + a[1] + "\" is not an item of " + a[0]};
-      return;
-    }
-    throw Problem{"there is no selector \"" + a[0] + "\""};
+    Selector* selector = FindSelector(form, a[0]);
+    if (selector == nullptr) throw Problem{"there is no selector \"" + a[0] + "\""};
+    if (!selector->SelectText(a[1])) throw Problem{"\"" + a[1] + "\" is not an item of " + a[0]};
   } else if (s.verb == "check") {
-    for (CheckBox* box : {&form.选择框1, &form.选择框2, &form.选择框4, &form.选择框7}) {
-      if (a[0] != box->name()) continue;
-      box->SetChecked(a[1] == "on");
-      // 选择框1 ticks every row when it is clicked.
-      if (box == &form.选择框1) form.超级列表框1.SetAllChecked(a[1] == "on");
-      return;
-    }
-    throw Problem{"there is no check box \"" + a[0] + "\""};
+    CheckBox* box = FindCheckBox(form, a[0]);
+    if (box == nullptr) throw Problem{"there is no check box \"" + a[0] + "\""};
+    box->SetChecked(a[1] == "on");
+    // 选择框1 ticks every row when it is clicked.
+    if (box == &form.选择框1) form.超级列表框1.SetAllChecked(a[1] == "on");
   } else if (s.verb == "edit") {
     std::string text;
     for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
-    for (EditBox* box : {&form.编辑框1, &form.编辑框2, &form.编辑框8, &form.编辑框28}) {
-      if (a[0] != box->name()) continue;
-      box->SetText(text);
-      return;
-    }
-    throw Problem{"there is no edit box \"" + a[0] + "\""};
+    EditBox* box = FindEditBox(form, a[0]);
+    if (box == nullptr) throw Problem{"there is no edit box \"" + a[0] + "\""};
+    box->SetText(text);
   } else if (s.verb == "press") {
     Press(a[0]);
   } else if (s.verb == "stop") {

@@ -218,4 +218,8 @@ std::vector<Selector*> FormModel::Selectors() {
           &组合框10, &组合框11, &组合框12, &组合框15};
 }
 
+std::vector<CheckBox*> FormModel::CheckBoxes() { return {&选择框1, &选择框2, &选择框4, &选择框7}; }
+
+std::vector<EditBox*> FormModel::EditBoxes() { return {&编辑框1, &编辑框2, &编辑框8, &编辑框28}; }
+
 }  // namespace orvane

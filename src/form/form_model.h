@@ -172,6 +172,8 @@ class FormModel {
   EditBox 编辑框28{"编辑框28", notifier};  // character name base
 
   std::vector<Selector*> Selectors();
+  std::vector<CheckBox*> CheckBoxes();
+  std::vector<EditBox*> EditBoxes();
 };
 
 }  // namespace orvane

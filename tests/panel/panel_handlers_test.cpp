@@ -1,4 +1,5 @@
 #include "panel/panel_handlers.h"
+#include "panel/window_form.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,42 @@ TEST(PanelHandlers, PickersFillTheirBoxOrLeaveItOnCancel) {
   ASSERT_EQ(client.filters.size(), 2u);
   EXPECT_EQ(client.filters[0].patterns, std::vector<std::string>{"*.exe"});
   EXPECT_EQ(client.filters[1].patterns, std::vector<std::string>{"*"});
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+// What a window's clicks run, without a window: the Win32 and the Qt window both send theirs here.
+TEST(PanelActionsTest, ClicksReachTheirHandlersByFormName) {
+  PanelFixture p;
+  p.AddRows(2);
+  std::vector<std::string> hooked;
+  PanelHooks hooks;
+  hooks.one_click_login = [&](Runtime&) { hooked.push_back("login"); };
+  PanelActions actions(p.rt, "/opt/orvane", hooks, nullptr,
+                       [](const FileDialogRequest&) { return std::optional<std::string>("/x/账号.txt"); });
+  EXPECT_TRUE(actions.ButtonClicked("一键登录"));
+  EXPECT_TRUE(actions.ButtonClicked("按钮2"));  // no hook: logged only
+  EXPECT_EQ(hooked, std::vector<std::string>{"login"});
+  EXPECT_TRUE(actions.ButtonClicked("按钮1"));
+  EXPECT_EQ(p.form.编辑框1.Text(), "/x/账号.txt");
+  EXPECT_TRUE(actions.ButtonClicked("停止登录"));
+  EXPECT_EQ(p.Status(1), "停止打开");
+  EXPECT_TRUE(actions.ButtonClicked("按钮8"));  // both rows were ticked
+  EXPECT_FALSE(p.form.超级列表框1.IsChecked(1));
+  EXPECT_TRUE(actions.CheckBoxClicked("选择框1", true));
+  EXPECT_TRUE(p.form.选择框1.Checked());
+  EXPECT_TRUE(p.form.超级列表框1.IsChecked(2));
+  EXPECT_TRUE(actions.ListClicked(2));
+  EXPECT_FALSE(p.form.超级列表框1.IsChecked(2));
+  EXPECT_EQ(p.form.超级列表框1.Selected(), 2);
+  for (const char* not_a_button : {"组合框1", "选择框1", "无此按钮"}) {
+    EXPECT_FALSE(actions.ButtonClicked(not_a_button)) << not_a_button;
+  }
+  EXPECT_FALSE(actions.CheckBoxClicked("选择框3", true));  // on the form for its tooltip only
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ class AccountTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  static constexpr int kColumnWidths[AccountList::kColumns] = {36, 37, 37, 1, 195};
-
   explicit AccountTableModel(AccountList& list, QObject* parent = nullptr);
 
   // Takes a snapshot of the list and tells the view what changed.

@@ -20,76 +20,14 @@
 
 #include <atomic>
 
-#include "frame/stops.h"
 #include "panel/account_file.h"
 #include "panel/qt/account_table_model.h"
 #include "panel/qt/compact_row_delegate.h"
 #include "panel/qt/eliding_combo_box.h"
-#include "tasks/task_buttons.h"
 
 namespace orvane {
 
 namespace {
-
-enum class Kind { Button, Selector, CheckBox, Edit, Label };
-
-// One control of the window. `page` is -1 on the window, else the tab page (0 = tab "1"); the
-// place is relative to the window or to the tab control. Sizes are ours: the form gives places.
-struct FormControl {
-  Kind kind;
-  const char* name;
-  const char* caption;
-  int page;
-  int x, y, w, h;
-};
-
-const FormControl kControls[] = {
-    {Kind::CheckBox, "选择框2", "", -1, 250, 3, 18, 18},
-    {Kind::Button, "一键登录", "一键登录", -1, 10, 259, 60, 28},
-    {Kind::CheckBox, "选择框7", "", -1, 73, 274, 18, 18},
-    {Kind::Button, "按钮_开始游戏", "开始执行", -1, 132, 259, 60, 28},
-    {Kind::Selector, "组合框1", "", -1, 198, 261, 118, 24},
-    {Kind::Button, "全部停止", "停止", -1, 17, 300, 44, 24},
-    {Kind::Button, "段位1", "段位", -1, 89, 296, 44, 24},
-    {Kind::Selector, "组合框2", "", -1, 136, 297, 84, 24},
-    {Kind::Label, "标签2", "全选", -1, 223, 301, 30, 20},
-    {Kind::CheckBox, "选择框1", "", -1, 257, 302, 18, 18},
-    {Kind::Button, "按钮8", "反选", -1, 280, 294, 36, 26},
-    {Kind::Button, "枪王", "枪王", -1, 88, 323, 44, 24},
-    {Kind::Selector, "组合框3", "", -1, 135, 323, 92, 24},
-    {Kind::Button, "开标题序号", "开标题序号", -1, 232, 328, 84, 24},
-    {Kind::CheckBox, "选择框4", "", -1, 136, 351, 18, 18},
-    {Kind::Button, "键2", "按", -1, 8, 352, 36, 24},
-    {Kind::Selector, "组合框10", "", -1, 48, 355, 80, 22},
-    {Kind::Button, "按钮1", "账密路径", -1, 4, 379, 64, 28},
-    {Kind::Edit, "编辑框1", "", -1, 72, 379, 244, 24},
-    {Kind::Button, "按钮_功能1", "砸车", -1, 160, 408, 44, 26},
-    {Kind::Selector, "组合框12", "", -1, 208, 408, 108, 24},
-    {Kind::Button, "按钮3", "游戏路径", -1, 4, 412, 64, 26},
-    {Kind::Edit, "编辑框2", "", -1, 72, 414, 84, 24},
-    {Kind::Button, "按钮2", "关所有游戏", -1, 0, 440, 76, 28},
-    {Kind::Button, "按钮_功能", "功能", -1, 160, 440, 44, 26},
-    {Kind::Selector, "组合框9", "", -1, 208, 440, 108, 24},
-    // Beyond the window's 319 pixels, where the form has them; the window can be widened.
-    {Kind::Button, "测试", "测试", -1, 464, 404, 44, 26},
-    {Kind::Button, "按钮_输入账号", "输入账号", -1, 488, 416, 64, 28},
-    {Kind::CheckBox, "选择框3", "", -1, 320, 472, 18, 18},  // for its tooltip only
-    {Kind::Button, "停止登录", "停止登录", -1, 3, 588, 64, 28},
-    // Tab "1"
-    {Kind::Button, "一阶装改", "执行", 0, 0, 25, 34, 22},
-    {Kind::Selector, "组合框15", "", 0, 35, 25, 140, 22},
-    {Kind::Edit, "编辑框8", "", 0, 0, 48, 60, 22},
-    // Tab "2"
-    {Kind::Button, "起号", "起号", 1, 2, 28, 34, 24},
-    {Kind::Selector, "组合框5", "", 1, 37, 29, 120, 22},
-    {Kind::Edit, "编辑框28", "", 1, 2, 56, 32, 22},
-    {Kind::Selector, "组合框6", "", 1, 36, 56, 72, 22},
-    // Tab "3": the form gives this button no place; it exists for its tooltip only.
-    {Kind::Button, "按钮_tab索人1", "tab索人", 2, 0, 25, 60, 24},
-    // Tab "4"
-    {Kind::Button, "装改", "装改", 3, 8, 32, 38, 24},
-    {Kind::Selector, "组合框11", "", 3, 48, 32, 150, 22},
-};
 
 constexpr const char* kPlaceProperty = "formPlace";
 
@@ -105,18 +43,18 @@ struct MainWindow::Dirty {
 MainWindow::MainWindow(Runtime& rt, std::string program_folder, PanelHooks hooks,
                        std::shared_ptr<WindowThreadState> state, FileDialog dialog)
     : rt_(rt),
-      program_folder_(std::move(program_folder)),
-      hooks_(std::move(hooks)),
       state_(state ? std::move(state) : std::make_shared<WindowThreadState>()),
       dialog_(std::move(dialog)),
+      actions_(rt, std::move(program_folder), std::move(hooks), state_,
+               [this](const FileDialogRequest& request) { return ShowFileDialog(request); }),
       dirty_(std::make_shared<Dirty>()) {
-  setObjectName(Q("主窗口"));
+  setObjectName(Q(kMainWindowName));
   setWindowTitle(Q(kPanelCaption));
-  QFont font(Q("Noto Sans CJK SC"));
-  font.setPixelSize(12);
+  QFont font(Q(kPanelFontFamily));
+  font.setPixelSize(kPanelFontPixels);
   setFont(font);
-  move(50, 50);
-  resize(319, 641);
+  move(kWindowPlace.x, kWindowPlace.y);
+  resize(kWindowPlace.w, kWindowPlace.h);
 
   Build();
   Wire();
@@ -139,7 +77,7 @@ MainWindow::MainWindow(Runtime& rt, std::string program_folder, PanelHooks hooks
   connect(refresh_timer_, &QTimer::timeout, this, &MainWindow::Refresh);
   refresh_timer_->start(kRefreshMs);
 
-  OnMainWindowCreated(rt_, program_folder_, [this](const Tooltip& tip) {
+  OnMainWindowCreated(rt_, actions_.program_folder(), [this](const Tooltip& tip) {
     if (auto* control = findChild<QWidget*>(Q(tip.control))) {
       control->setToolTip(Q(tip.text));
     } else {
@@ -166,9 +104,9 @@ QPoint MainWindow::FormPlace(const QWidget* control) {
 
 void MainWindow::Build() {
   list_view_ = new QTreeView(this);
-  list_view_->setObjectName(Q("超级列表框1"));
-  list_view_->setGeometry(4, 25, 333, 229);
-  list_view_->setProperty(kPlaceProperty, QPoint(4, 25));
+  list_view_->setObjectName(Q(kListName));
+  list_view_->setGeometry(kListPlace.x, kListPlace.y, kListPlace.w, kListPlace.h);
+  list_view_->setProperty(kPlaceProperty, QPoint(kListPlace.x, kListPlace.y));
   table_ = new AccountTableModel(rt_.list(), this);
   list_view_->setModel(table_);
   list_view_->setItemDelegate(new CompactRowDelegate(list_view_));
@@ -185,65 +123,55 @@ void MainWindow::Build() {
   header->setMinimumSectionSize(1);
   header->setSectionsMovable(false);
   for (int c = 0; c < AccountList::kColumns; ++c) {
-    header->resizeSection(c, AccountTableModel::kColumnWidths[c]);
+    header->resizeSection(c, kListColumnWidths[c]);
   }
   list_view_->viewport()->installEventFilter(this);
 
   tabs_ = new QTabWidget(this);
-  tabs_->setObjectName(Q("选择夹1"));
-  tabs_->setGeometry(0, 472, 314, 120);
-  tabs_->setProperty(kPlaceProperty, QPoint(0, 472));
+  tabs_->setObjectName(Q(kTabsName));
+  tabs_->setGeometry(kTabsPlace.x, kTabsPlace.y, kTabsPlace.w, kTabsPlace.h);
+  tabs_->setProperty(kPlaceProperty, QPoint(kTabsPlace.x, kTabsPlace.y));
   // No frame around the pages, so a control the form places at the tab control's left edge
   // (x = 0) sits there; a compact tab bar leaves the pages' first row (y = 25) below it.
   tabs_->setDocumentMode(true);
   tabs_->setStyleSheet(Q("QTabBar::tab { height: 20px; min-width: 24px; }"));
-  QWidget* pages[4];
-  for (int i = 0; i < 4; ++i) {
+  QWidget* pages[kTabPages];
+  for (int i = 0; i < kTabPages; ++i) {
     pages[i] = new QWidget;
-    pages[i]->setObjectName(Q("选择夹1_") + QString::number(i + 1));
+    pages[i]->setObjectName(Q(kTabsName) + Q("_") + QString::number(i + 1));
     tabs_->addTab(pages[i], QString::number(i + 1));
   }
 
-  std::vector<Selector*> selectors = rt_.form.Selectors();
-  const std::pair<const char*, CheckBox*> boxes[] = {
-      {"选择框1", &rt_.form.选择框1}, {"选择框2", &rt_.form.选择框2},
-      {"选择框4", &rt_.form.选择框4}, {"选择框7", &rt_.form.选择框7}};
-  const std::pair<const char*, EditBox*> edits[] = {
-      {"编辑框1", &rt_.form.编辑框1}, {"编辑框2", &rt_.form.编辑框2},
-      {"编辑框8", &rt_.form.编辑框8}, {"编辑框28", &rt_.form.编辑框28}};
-
-  for (const FormControl& control : kControls) {
+  for (const FormControl& control : FormControls()) {
     QWidget* parent = control.page < 0 ? static_cast<QWidget*>(this) : pages[control.page];
     QWidget* widget = nullptr;
     switch (control.kind) {
-      case Kind::Button:
-        widget = new QPushButton(Q(control.caption), parent);
-        static_cast<QPushButton*>(widget)->setAutoDefault(false);
+      case ControlKind::Button: {
+        auto* button = new QPushButton(Q(control.caption), parent);
+        button->setAutoDefault(false);
+        buttons_.push_back(button);
+        widget = button;
         break;
-      case Kind::Label:
+      }
+      case ControlKind::Label:
         widget = new QLabel(Q(control.caption), parent);
         break;
-      case Kind::CheckBox: {
+      case ControlKind::CheckBox: {
         auto* box = new QCheckBox(parent);
         widget = box;
-        for (const auto& [name, model] : boxes) {
-          if (std::string_view(name) == control.name) check_boxes_.emplace_back(box, model);
-        }
+        if (CheckBox* model = FindCheckBox(rt_.form, control.name)) check_boxes_.emplace_back(box, model);
         break;
       }
-      case Kind::Edit: {
+      case ControlKind::Edit: {
         auto* edit = new QLineEdit(parent);
         widget = edit;
-        for (const auto& [name, model] : edits) {
-          if (std::string_view(name) == control.name) edits_.emplace_back(edit, model);
-        }
+        if (EditBox* model = FindEditBox(rt_.form, control.name)) edits_.emplace_back(edit, model);
         break;
       }
-      case Kind::Selector: {
+      case ControlKind::Selector: {
         auto* combo = new ElidingComboBox(parent);
         widget = combo;
-        for (Selector* selector : selectors) {
-          if (std::string_view(selector->name()) != control.name) continue;
+        if (Selector* selector = FindSelector(rt_.form, control.name)) {
           for (const std::string& item : selector->Items()) combo->addItem(QString::fromStdString(item));
           combo->setCurrentIndex(-1);  // nothing chosen: an accidental press does nothing
           selectors_.emplace_back(combo, selector);
@@ -257,8 +185,7 @@ void MainWindow::Build() {
     widget->setProperty(kPlaceProperty, QPoint(control.x, control.y));
     widget->setGeometry(control.x, control.y, control.w, control.h);
   }
-  // It overlaps the tab control's lower edge by a few pixels and must stay clickable.
-  findChild<QWidget*>(Q("停止登录"))->raise();
+  findChild<QWidget*>(Q(kRaisedControl))->raise();
   PlaceTabPages();
 }
 
@@ -280,73 +207,25 @@ void MainWindow::showEvent(QShowEvent* event) {
   PlaceTabPages();
 }
 
-template <typename Handler>
-void MainWindow::Handle(const char* name, Handler&& handler) {
-  ++state_->handler_depth;
-  try {
-    handler();
-  } catch (const PanelClosing&) {
-    spdlog::info("{}: handler ended, the window is closing", name);
-  } catch (const std::exception& e) {
-    spdlog::error("{}: handler failed: {}", name, e.what());
-  }
-  --state_->handler_depth;
-  if (!state_->closing.load()) Refresh();
+void MainWindow::AfterHandler(bool refresh) {
+  if (refresh && !state_->closing.load()) Refresh();
 }
 
 void MainWindow::Wire() {
-  auto button = [this](const char* name) {
-    auto* b = findChild<QPushButton*>(Q(name));
-    if (!b) spdlog::error("no button {}", name);
-    return b;
-  };
-  for (const TaskButton& task : TaskButtons()) {
-    if (QPushButton* b = button(task.name)) {
-      connect(b, &QPushButton::clicked, this,
-              [this, &task] { Handle(task.name, [&] { PressTaskButton(rt_, task); }); });
-    }
-  }
-  connect(button("全部停止"), &QPushButton::clicked, this,
-          [this] { Handle("全部停止", [&] { StopAll(rt_); }); });
-  connect(button("停止登录"), &QPushButton::clicked, this,
-          [this] { Handle("停止登录", [&] { StopLogin(rt_); }); });
-
-  const std::pair<const char*, const std::function<void(Runtime&)>*> hooked[] = {
-      {"一键登录", &hooks_.one_click_login},
-      {"按钮2", &hooks_.close_games},
-      {"开标题序号", &hooks_.number_titles},
-  };
-  for (const auto& [name, hook] : hooked) {
-    connect(button(name), &QPushButton::clicked, this, [this, name = name, hook = hook] {
-      Handle(name, [&] {
-        if (*hook) {
-          (*hook)(rt_);
-        } else {
-          spdlog::warn("{}: nothing to run in this build yet", name);
-        }
-      });
+  for (QPushButton* button : buttons_) {
+    const std::string name = button->objectName().toStdString();
+    connect(button, &QPushButton::clicked, this, [this, name] {
+      actions_.ButtonClicked(name);
+      AfterHandler(true);
     });
   }
-
-  connect(button("按钮_输入账号"), &QPushButton::clicked, this,
-          [this] { Handle("按钮_输入账号", [&] { LoadAccountFile(rt_); }); });
-  connect(button("按钮8"), &QPushButton::clicked, this,
-          [this] { Handle("按钮8", [&] { InvertRows(rt_.list()); }); });
-  const FileDialog dialog = [this](const FileDialogRequest& request) { return ShowFileDialog(request); };
-  connect(button("按钮1"), &QPushButton::clicked, this, [this, dialog] {
-    Handle("按钮1", [&] { PickAccountFile(rt_.form, program_folder_, dialog); });
-  });
-  connect(button("按钮3"), &QPushButton::clicked, this,
-          [this, dialog] { Handle("按钮3", [&] { PickGameClient(rt_.form, dialog); }); });
-
   for (const auto& [combo, selector] : selectors_) {
     connect(combo, &QComboBox::activated, this, [selector = selector](int index) { selector->Select(index); });
   }
   for (const auto& [box, model] : check_boxes_) {
-    const bool select_all = model == &rt_.form.选择框1;
-    connect(box, &QCheckBox::clicked, this, [this, model = model, select_all](bool checked) {
-      model->SetChecked(checked);
-      if (select_all) Handle("选择框1", [&] { SetAllRows(rt_.form); });
+    connect(box, &QCheckBox::clicked, this, [this, name = std::string(model->name())](bool checked) {
+      actions_.CheckBoxClicked(name, checked);
+      AfterHandler(true);
     });
   }
   for (const auto& [edit, model] : edits_) {
@@ -370,9 +249,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::ListClicked(const QPoint& pos) {
   const QModelIndex index = list_view_->indexAt(pos);
-  // The row under the click holds the selection; a click below the last row leaves none.
-  rt_.list().SetSelected(index.isValid() ? index.row() + 1 : 0);
-  Handle("超级列表框1", [&] { ToggleClickedRow(rt_.list()); });
+  AfterHandler(actions_.ListClicked(index.isValid() ? index.row() + 1 : 0));
 }
 
 void MainWindow::Refresh() {

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QTimer;
 class QTreeView;
@@ -30,8 +31,6 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kRefreshMs = 50;
-
   // Builds the controls and runs the creation handler (tooltips, component set-up, settings).
   // `dialog` replaces the file dialogs (tests); empty means Qt's own.
   MainWindow(Runtime& rt, std::string program_folder, PanelHooks hooks,
@@ -51,8 +50,8 @@ class MainWindow : public QWidget {
 
  private:
   struct Dirty;
-  template <typename Handler>
-  void Handle(const char* name, Handler&& handler);
+  // Refreshes after a handler unless the window is closing.
+  void AfterHandler(bool refresh);
   void Build();
   void Wire();
   void PlaceTabPages();
@@ -63,10 +62,9 @@ class MainWindow : public QWidget {
   void Destroyed();
 
   Runtime& rt_;
-  const std::string program_folder_;
-  const PanelHooks hooks_;
   std::shared_ptr<WindowThreadState> state_;
   FileDialog dialog_;
+  PanelActions actions_;
   std::shared_ptr<Dirty> dirty_;
   int subscription_ = 0;
   bool destroyed_ = false;
@@ -78,6 +76,7 @@ class MainWindow : public QWidget {
   QTimer* refresh_timer_ = nullptr;
   std::vector<std::pair<QComboBox*, Selector*>> selectors_;
   std::vector<std::pair<QCheckBox*, CheckBox*>> check_boxes_;
+  std::vector<QPushButton*> buttons_;
   std::vector<std::pair<QLineEdit*, EditBox*>> edits_;
 };
 

@@ -7,16 +7,9 @@
 #include <string>
 
 #include "frame/runtime.h"
+#include "panel/window_form.h"
 
 namespace orvane {
-
-// Buttons whose operations are built elsewhere. An empty hook logs that the button has nothing to
-// run yet. Each runs on the window thread like every other handler.
-struct PanelHooks {
-  std::function<void(Runtime&)> one_click_login;  // 一键登录
-  std::function<void(Runtime&)> close_games;      // 按钮2 "关所有游戏"
-  std::function<void(Runtime&)> number_titles;    // 开标题序号
-};
 
 class PanelApp {
  public:
