@@ -111,16 +111,19 @@ HRESULT Convert(const VARIANT& given, Kind kind, Value& out) {
   return S_OK;
 }
 
-class Component final : public IDispatch {
+// IUnknown for an object of ours that answers one interface: counted references, and counted among
+// the objects that keep the DLL loaded.
+template <typename Interface>
+class Counted : public Interface {
  public:
-  Component() { ++g_objects; }
-  ~Component() { --g_objects; }
+  Counted() { ++g_objects; }
+  virtual ~Counted() { --g_objects; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     if (!out) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *out = static_cast<IDispatch*>(this);
-      AddRef();
+    if (riid == IID_IUnknown || riid == __uuidof(Interface)) {
+      *out = static_cast<Interface*>(this);
+      this->AddRef();
       return S_OK;
     }
     *out = nullptr;
@@ -132,6 +135,13 @@ class Component final : public IDispatch {
     if (left == 0) delete this;
     return left;
   }
+
+ private:
+  std::atomic<ULONG> refs_{1};
+};
+
+class Component final : public Counted<IDispatch> {
+ public:
 
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
@@ -210,32 +220,12 @@ class Component final : public IDispatch {
   }
 
  private:
-  std::atomic<ULONG> refs_{1};
   std::mutex mutex_;
   EngineObject object_;
 };
 
-class Factory final : public IClassFactory {
+class Factory final : public Counted<IClassFactory> {
  public:
-  Factory() { ++g_objects; }
-  ~Factory() { --g_objects; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-      *out = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
@@ -250,9 +240,6 @@ class Factory final : public IClassFactory {
     lock ? ++g_locks : --g_locks;
     return S_OK;
   }
-
- private:
-  std::atomic<ULONG> refs_{1};
 };
 
 // --- Registration ---
