@@ -5,6 +5,7 @@
 #include <ole2.h>
 
 #include "automation/component_com.h"
+#include "platform/processes.h"
 #include "platform/win32/utf16.h"
 #include "win32_test_support.h"
 
@@ -182,6 +183,18 @@ TEST_F(ComponentServer, UnregisteringACopyElsewhereLeavesTheRegistrationOfThisOn
   EXPECT_EQ(CreateComObject(kComponentProgId, &reason), nullptr);
   EXPECT_NE(reason.find("not registered"), std::string::npos) << reason;
   EXPECT_FALSE(RegisteredServerFile(kComponentProgId, reason));
+}
+
+TEST_F(ComponentServer, OurRegistrationToolRegistersItAsRegsvr32Does) {
+  ASSERT_EQ(Regsvr32(BuiltComponent(), /*unregister=*/true), 0);
+  const std::string tool = Utf8((BinFolder() / L"orvane-regsvr.exe").wstring());
+  std::string why;
+  EXPECT_EQ(platform::RunProgramAndWait(tool, {Utf8(BuiltComponent().wstring()), "-s"}, &why), 0) << why;
+  std::string reason;
+  EXPECT_NE(CreateComObject(kComponentProgId, &reason), nullptr) << reason;
+  // A file that is no component: exit code 3.
+  EXPECT_EQ(platform::RunProgramAndWait(tool, {Utf8((BinFolder() / L"scenarios" / L"login.scn").wstring()), "-s"}, &why),
+            3);
 }
 
 }  // namespace
