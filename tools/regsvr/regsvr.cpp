@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   orvane::CommandLine cli("orvane-regsvr", "orvane-regsvr FILE [-s]",
                           std::string("Registers a component file: ") + orvane::tools::kRegistrationDone +
                               ". Exit code 0 when registered, 2 on a bad argument, 3 when the file is no "
-                              "loadable component, 4 when the registration cannot be written.");
+                              "loadable component, 4 when the " +
+                              orvane::tools::kRegistrationPlace + " cannot be written.");
   cli->add_option("FILE", path, orvane::tools::kComponentFileKind)->required()->check(orvane::PathName);
   cli->add_flag("-s", silent, "silent: print nothing, the exit code tells");
   if (const auto code = cli.Parse(argc, argv)) return *code;
