@@ -297,10 +297,10 @@ void Unregister(HKEY root, const std::wstring& file) {
   if (!server.empty() && CompareStringOrdinal(server.c_str(), -1, file.c_str(), -1, TRUE) == CSTR_EQUAL) {
     RegDeleteTreeW(root, ClassKey().c_str());
   }
+  // The ProgID goes with our class, once no file is registered for it any more.
   const std::wstring progid = kClasses + ProgId();
-  if (GetValue(root, progid + L"\\CLSID", nullptr) == kComponentClassIdText && GetValue(root, ClassKey() + L"\\InprocServer32", nullptr).empty()) {
-    RegDeleteTreeW(root, progid.c_str());
-  }
+  const bool ours = GetValue(root, progid + L"\\CLSID", nullptr) == kComponentClassIdText;
+  if (ours && GetValue(root, ClassKey() + L"\\InprocServer32", nullptr).empty()) RegDeleteTreeW(root, progid.c_str());
 }
 
 bool Elevated() {
