@@ -131,8 +131,7 @@ int main(int argc, char** argv) {
           if (event.xbutton.x < bx || event.xbutton.x >= bx + button->width) continue;
           for (const auto& w : platform::ListTopLevelWindows()) {
             if (w.process_id != clients[i]) continue;
-            XRaiseWindow(display, Window(w.window));
-            XFlush(display);
+            platform::ActivateWindow(w.window);
             std::printf("raised %lld\n", static_cast<long long>(clients[i]));
             std::fflush(stdout);
             break;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct Client {
   std::chrono::steady_clock::time_point last_press{};
   int last_x = -100, last_y = -100;
   bool last_was_double = false;
+  // Keys pressed and not yet released, by key name (or code), counted in the window property
+  // "OrvaneHeldKeys", so a run can tell that nothing was left held.
+  std::set<std::string> held;
 };
 Client client;
 
@@ -57,6 +61,20 @@ void Refresh(HWND window) {
   if (changed.x1 > changed.x2 || changed.y1 > changed.y2) return;
   RECT r{changed.x1, changed.y1, changed.x2 + 1, changed.y2 + 1};
   InvalidateRect(window, &r, FALSE);
+}
+
+void Hold(HWND window, WPARAM vk, LPARAM flags, bool down) {
+  std::string name = KeyName(vk, flags);
+  if (name.empty()) name = "vk " + std::to_string(vk);
+  const size_t before = client.held.size();
+  if (down) {
+    client.held.insert(name);
+  } else {
+    client.held.erase(name);
+  }
+  if (client.held.size() != before) {
+    SetPropW(window, L"OrvaneHeldKeys", reinterpret_cast<HANDLE>(static_cast<uintptr_t>(client.held.size())));
+  }
 }
 
 void Press(HWND window, int x, int y) {
@@ -101,6 +119,12 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       Press(window, short(LOWORD(l)), short(HIWORD(l)));
       Refresh(window);
       return 0;
+    case WM_RBUTTONDOWN: {
+      const int x = short(LOWORD(l)), y = short(HIWORD(l));
+      if (x >= 0 && y >= 0 && x < kWidth && y < kHeight) client.session->RightClick(x, y);
+      Refresh(window);
+      return 0;
+    }
     case WM_MOUSEWHEEL: {
       if (short(HIWORD(w)) >= 0) return 0;  // only a turn down means something here
       POINT p{short(LOWORD(l)), short(HIWORD(l))};
@@ -109,10 +133,18 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       Refresh(window);
       return 0;
     }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      Hold(window, w, l, false);
+      return message == WM_SYSKEYUP ? DefWindowProcW(window, message, w, l) : 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
+      Hold(window, w, l, true);
       const std::string name = KeyName(w, l);
-      client.skip_char = !name.empty();
+      // The keypad's keys are taken by their names, and also type a character (WM_CHAR, from
+      // TranslateMessage) that is not typed again. Other named keys type nothing or a control
+      // character, which is not typed anyway.
+      client.skip_char = name.rfind("KP_", 0) == 0;
       if (!name.empty()) {
         client.session->Key(name);
         Refresh(window);

@@ -9,12 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "platform/win32/utf16.h"
 #include "simclient/scenario.h"
 
 namespace orvane::sim::win32 {
 
-std::string Utf8(const std::wstring& text);
-std::wstring Wide(const std::string& utf8);
+using platform::win32::Utf8;
+using platform::win32::Wide;
 
 // The command line as UTF-8 arguments, the program first.
 std::vector<std::string> Arguments();

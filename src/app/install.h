@@ -3,8 +3,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace orvane {
 
@@ -22,18 +24,38 @@ struct ProgramExit {
 struct InstallPlan {
   std::span<const unsigned char> carried;   // the component copy the program carries
   std::filesystem::path folder;             // private per-user folder it is written into
-  std::filesystem::path registration_tool;  // started as: <tool> <folder>/dm.dll -s
+  std::filesystem::path registration_tool;  // started with RegistrationArguments(<folder>/dm.dll)
+  // When set, asked once the registration tool has run: the version text of a newly created object
+  // ("" when none can be created). The installation has worked only when it is the contract's.
+  std::function<std::string()> version_after;
 };
 
-// $XDG_DATA_HOME/orvane/component, else ~/.local/share/orvane/component.
+// Linux: $XDG_DATA_HOME/orvane/component, else ~/.local/share/orvane/component.
+// Windows: %LOCALAPPDATA%\Orvane\component.
 std::filesystem::path DefaultComponentFolder();
 
 // Creates `folder` (owner-only) when missing; refuses one that is a link, is not a directory,
-// belongs to someone else, or others may write to.
+// belongs to someone else, or others may write to. On Windows "owner-only" is an access list of
+// its own granting the user, the system and the administrators, and nobody else, any access.
 bool PreparePrivateFolder(const std::filesystem::path& folder, std::string& reason);
 
+// Writes `bytes` beside `target` and renames the file into place, so a reader never sees half.
+bool WriteComponentCopy(const std::filesystem::path& target, std::span<const unsigned char> bytes,
+                        std::string& reason);
+
+// The registration tool's arguments after its own name, for component file `component`:
+// "<component> -s" for orvane-regsvr on Linux, "/s <component>" for the system's regsvr32 on
+// Windows.
+std::vector<std::string> RegistrationArguments(const std::filesystem::path& component);
+
+#ifdef _WIN32
+// The system's regsvr32 (in the system folder: never one found on PATH or in the current folder).
+std::filesystem::path SystemRegistrationTool();
+#endif
+
 // Writes the carried copy into the private folder, checks its digest, starts the registration tool
-// with an argument vector, tells the operator, and ends the program: throws ProgramExit{0}.
+// with an argument vector, checks the version again when the plan says how, tells the operator, and
+// ends the program: throws ProgramExit{0}.
 [[noreturn]] void InstallComponent(const InstallPlan& plan);
 
 }  // namespace orvane

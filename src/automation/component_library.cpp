@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "automation/registered_component.h"
 #include "engine/component_abi.h"
 
 namespace fs = std::filesystem;
@@ -307,6 +308,10 @@ std::optional<std::string> ComponentProgId(const fs::path& component, std::strin
   auto library = LoadLibrary(component, reason);
   if (!library) return std::nullopt;
   return Text(library->progid());
+}
+
+std::unique_ptr<ComponentObject> CreateRegisteredComponentObject(const std::string& progid, std::string* reason) {
+  return CreateComponentObject(progid, ComponentRegistry(ComponentRegistry::DefaultPath()), reason);
 }
 
 }  // namespace orvane

@@ -1,7 +1,6 @@
 #include "clients/one_click_login.h"
 
 #include <spdlog/spdlog.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -51,17 +50,6 @@ bool EndsWithExe(const std::string& path) {
   return tail == ".exe";
 }
 
-std::string FindInPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    const fs::path candidate = fs::path(folder) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return {};
-}
-
 }  // namespace
 
 void ScreenClick(Runtime& rt, int x, int y) {
@@ -83,7 +71,7 @@ void RunGameClient(const std::string& path) {
   std::string program = path;
   std::vector<std::string> args, environment;
   if (EndsWithExe(path)) {
-    if (std::string wine = FindInPath("wine"); !wine.empty()) {
+    if (std::string wine = platform::FindProgramInPath("wine"); !wine.empty()) {
       program = wine;
       args = {path};
       // A prefix, and so a wineserver, of its own: Wine gives keys only to the window its
@@ -228,7 +216,7 @@ void RunLogin(Runtime& rt, const LoginSetup& setup) {
   if (missing > 0) {
     // A client under Wine shows its window a second or more after it starts (Wine and its prefix's
     // services start with it): give each up to 10 s to show one and take input.
-    if (EndsWithExe(rt.form.编辑框2.Text()) && !FindInPath("wine").empty()) {
+    if (EndsWithExe(rt.form.编辑框2.Text()) && !platform::FindProgramInPath("wine").empty()) {
       for (ProcessId pid : t.SlotProcessIds.Snapshot()) platform::WaitForInputIdle(pid, 10000);
     }
     // Any client may be late with its window on a loaded machine: so the last started is bound

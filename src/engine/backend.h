@@ -48,4 +48,9 @@ class NullBackend final : public Backend {
   bool SendString(uint64_t, const std::string&) override { return false; }
 };
 
+// This system's backends: X11 on Linux, Win32 on Windows. Null when there is none (a build without
+// a display).
+std::unique_ptr<Backend> BindWindowBackend(uint64_t window);
+std::unique_ptr<Backend> ScreenBackend();
+
 }  // namespace orvane::engine

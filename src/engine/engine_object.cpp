@@ -9,9 +9,7 @@
 
 #include "engine/vision/dictionary.h"
 #include "engine/vision/vision.h"
-#ifdef ORVANE_HAVE_X11
-#include "engine/x11/x11_backend.h"
-#endif
+#include "platform/utf8_path.h"
 
 namespace orvane::engine {
 
@@ -21,9 +19,7 @@ EngineObject::~EngineObject() = default;
 
 Backend& EngineObject::backend() {
   if (!backend_) {
-#ifdef ORVANE_HAVE_X11
-    backend_ = X11Screen();
-#endif
+    backend_ = ScreenBackend();
     if (!backend_) backend_ = std::make_unique<NullBackend>();
   }
   return *backend_;
@@ -33,7 +29,7 @@ std::string EngineObject::Ver() { return kComponentVersion; }
 
 int EngineObject::SetPath(const std::string& folder) {
   std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
+  if (!std::filesystem::is_directory(platform::Utf8Path(folder), error)) {
     spdlog::error("component: template folder \"{}\" does not exist", folder);
     return 0;
   }
@@ -52,13 +48,11 @@ int EngineObject::SetDict(int index, const std::string& file) {
 
 int EngineObject::BindWindowEx(int64_t window, const std::string&, const std::string&,
                                const std::string&, const std::string&, int) {
-#ifdef ORVANE_HAVE_X11
-  std::unique_ptr<Backend> bound = BindX11Window(static_cast<uint64_t>(window));
+  std::unique_ptr<Backend> bound = BindWindowBackend(static_cast<uint64_t>(window));
   if (bound) {
     backend_ = std::move(bound);
     return 1;
   }
-#endif
   spdlog::error("component: cannot bind window {:#x}", window);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "frame/stop.h"
+#include "platform/precise_timers.h"
 
 namespace orvane {
 
@@ -33,7 +34,9 @@ uint64_t RealMs() {
 
 int64_t WaitedMsOnThisThread() { return t_waited_ms; }
 
-RealClock::RealClock(double scale) : scale_(ValidScale(scale) ? scale : 1.0), start_(RealMs()) {}
+RealClock::RealClock(double scale) : scale_(ValidScale(scale) ? scale : 1.0), start_(RealMs()) {
+  platform::UsePreciseTimers();
+}
 
 uint64_t RealClock::TickCount() {
   if (scale_ == 1.0) return RealMs();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "frame/runtime.h"
+#include "platform/files.h"
 
 namespace orvane {
 
@@ -31,12 +32,7 @@ void LoadSettings(Runtime& rt);
 // others are still written. Returns how many were written.
 int SaveSettings(Runtime& rt);
 
-// Writes beside the target and renames over it, so a crash leaves the old file or the new one,
-// never half of one. The temporary is a new file of our own (never a planted one); the file keeps
-// its mode; a link is followed and the file it names is replaced (the link stays); a file without
-// write permission, or anything but a plain file, is refused. On failure returns false with the
-// reason in `error`.
-bool ReplaceFileAtomically(const std::filesystem::path& target, std::string_view bytes,
-                           std::string* error);
+// Writes beside the target and renames over it (platform/files.h).
+using platform::ReplaceFileAtomically;
 
 }  // namespace orvane

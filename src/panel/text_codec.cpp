@@ -1,10 +1,9 @@
 #include "panel/text_codec.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
+
+#include "platform/gbk.h"
 
 namespace orvane {
 
@@ -25,42 +24,14 @@ struct Replacements {
   }
 };
 
-// Converts with iconv; a sequence the source encoding does not know is replaced by `replacement`
-// and one byte of it is skipped, so a damaged file still loads as far as it can.
-std::string Convert(const char* to, const char* from, std::string_view in, std::string_view replacement,
-                    Replacements& replaced) {
-  std::string out;
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    replaced.count = static_cast<int>(in.size());
-    replaced.first = 0;
-    return out;
-  }
-  out.reserve(in.size() * 3 / 2 + 16);
-  const bool from_utf8 = std::string_view(from) == "UTF-8";
-  char* src = const_cast<char*>(in.data());
-  size_t src_left = in.size();
-  char buffer[4096];
-  while (src_left > 0) {
-    char* dst = buffer;
-    size_t dst_left = sizeof(buffer);
-    const size_t rc = iconv(cd, &src, &src_left, &dst, &dst_left);
-    out.append(buffer, static_cast<size_t>(dst - buffer));
-    if (rc != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    // EILSEQ: a byte sequence unknown to the source; EINVAL: it is cut off at the end.
-    replaced.Add(out, replacement);
-    // Skip one byte, and with a UTF-8 source the rest of that character too.
-    size_t skip = 1;
-    if (from_utf8) {
-      while (skip < src_left && (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) ++skip;
-    }
-    src += skip;
-    src_left -= skip;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  }
-  iconv_close(cd);
-  return out;
+// GBK bytes as UTF-8, its unreadable sequences counted in `replaced`.
+std::string GbkToUtf8Counted(std::string_view bytes, Replacements& replaced) {
+  int invalid = 0;
+  size_t first = std::string::npos;
+  std::string text = platform::GbkToUtf8(bytes, kReplacement, &invalid, &first);
+  if (invalid > 0 && replaced.count == 0) replaced.first = first;
+  replaced.count += invalid;
+  return text;
 }
 
 }  // namespace
@@ -105,15 +76,12 @@ bool IsValidUtf8(std::string_view bytes) {
 
 std::string GbkToUtf8(std::string_view bytes, int* invalid) {
   Replacements replaced;
-  std::string text = Convert("UTF-8", "GBK", bytes, kReplacement, replaced);
+  std::string text = GbkToUtf8Counted(bytes, replaced);
   if (invalid) *invalid = replaced.count;
   return text;
 }
 
-std::string Utf8ToGbk(std::string_view text) {
-  Replacements replaced;
-  return Convert("GBK", "UTF-8", text, "?", replaced);
-}
+std::string Utf8ToGbk(std::string_view text) { return platform::Utf8ToGbk(text); }
 
 namespace {
 
@@ -186,7 +154,7 @@ DecodedText DecodeExternalText(std::string_view bytes) {
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     return {std::string(bytes), TextEncoding::Utf8, 0, 0};
   }
-  std::string text = Convert("UTF-8", "GBK", bytes, kReplacement, replaced);
+  std::string text = GbkToUtf8Counted(bytes, replaced);
   return Decoded(std::move(text), TextEncoding::Gbk, replaced);
 }
 

@@ -39,6 +39,16 @@ std::optional<int64_t> StartProgram(const std::string& program, const std::vecto
                                     const std::string& working_folder,
                                     const std::vector<std::string>& environment, std::string* error);
 
+// Runs `program` (argv[0] is `program`, then `args`) without a shell, with our environment, and
+// waits for it to end (on Windows with its window hidden, inheriting no handle of ours). Its exit
+// code; nothing, with the reason in `error`, when it could not be started.
+std::optional<int> RunProgramAndWait(const std::string& program, const std::vector<std::string>& args,
+                                     std::string* error = nullptr);
+
+// The program `name` as a shell finds it in the folders of PATH (on Windows also `name`.exe); ""
+// when no folder has it.
+std::string FindProgramInPath(const std::string& name);
+
 enum class IdleWait { Idle, TimedOut, Failed };
 
 // Best effort: waits, at most `timeout_ms`, until the process shows a top-level window and its main

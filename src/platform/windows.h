@@ -1,7 +1,8 @@
 // Window services: the top-level windows with their owners, titles and classes; owners; titles.
 //
-// Windows are X11 window ids. The owning thread is reported as the owning process id: X knows
-// nothing of threads, and a process's main thread has the process's id.
+// On Linux windows are X11 window ids, and the owning thread is reported as the owning process id:
+// X knows nothing of threads, and a process's main thread has the process's id. On Windows windows
+// are window handles (HWND) and the thread is the window's own.
 #pragma once
 
 #include <cstdint>
@@ -47,5 +48,10 @@ std::string WindowTitle(uint64_t window);
 
 // The owning process: _NET_WM_PID, else the X-Resource extension's answer; 0 when unknown.
 int64_t WindowProcessId(uint64_t window);
+
+// Brings the window to the top of the others (on Windows also restores it when minimised and makes
+// it the foreground window, where the system lets this process do so). False when it does not
+// exist or could not be brought forward.
+bool ActivateWindow(uint64_t window);
 
 }  // namespace orvane::platform

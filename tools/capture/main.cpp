@@ -1,12 +1,12 @@
 // orvane-capture: saves a region of a window's client area as a 24-bit BMP, for operators making
-// their own template pictures. The window is read from the server's off-screen copy, so it may be
-// covered.
+// their own template pictures. The window is read from the server's off-screen copy (on Windows, as
+// it paints itself), so it may be covered.
 //
 //   orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] OUT.bmp
 //   orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] --name NAME [--folder DIR] [--any]
 //
 // TITLE is compared whole (the topmost window with that title is taken); WINDOW is an X window id
-// (0x… or decimal). Without -r the whole client area is saved. With --name the picture goes where
+// (on Windows a window handle; 0x… or decimal). Without -r the whole client area is saved. With --name the picture goes where
 // the engine looks for the template NAME under DIR (default: the current folder): its folders are
 // created, and existing ones are matched in any letter case, as the engine resolves names. A name
 // the routines do not use is refused unless --any is given; an absolute name, a ".." part or a way
@@ -23,7 +23,7 @@
 #include "common/named_window.h"
 #include "engine/vision/bmp.h"
 #include "engine/vision/names.h"
-#include "engine/x11/x11_backend.h"
+#include "engine/backend.h"
 #include "platform/windows.h"
 
 namespace {
@@ -61,14 +61,14 @@ int main(int argc, char** argv) {
   CommandLine cli("orvane-capture",
                   "orvane-capture (--title TITLE | --id WINDOW) [-r X,Y,W,H] (OUT.bmp | --name NAME [--folder DIR] "
                   "[--any])",
-                  "Saves a region of a window's client area as a 24-bit BMP, for operators making their own "
-                  "template pictures. The window is read from the server's off-screen copy, so it may be "
-                  "covered. Needs the X display the window is on (DISPLAY).");
+                  std::string("Saves a region of a window's client area as a 24-bit BMP, for operators making "
+                              "their own template pictures. ") +
+                      tools::kWindowCopy);
   CLI::Option* by_title = cli->add_option("--title", title,
                                           "the window with this title, compared whole (the topmost one "
                                           "with it)")
                               ->option_text("TITLE");
-  cli->add_option("--id", id, "the window with this X window id (0x… or decimal)")
+  cli->add_option("--id", id, std::string("the window with this ") + tools::kWindowIdKind + " (0x… or decimal)")
       ->option_text("WINDOW")
       ->excludes(by_title);
   cli->add_option("-r", rect, "only this region of the client area (default: all of it)")
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   std::string why;
   const uint64_t window = orvane::tools::NamedWindow(id, title, why);
   if (!window) return Fail(why);
-  auto backend = engine::BindX11Window(window);
+  auto backend = engine::BindWindowBackend(window);
   if (!backend) return Fail("cannot read window " + std::to_string(window));
   int width = 0, height = 0;
   if (!backend->Size(width, height)) return Fail("window " + std::to_string(window) + " shows nothing");

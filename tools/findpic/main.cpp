@@ -23,13 +23,13 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "automation/component_library.h"
+#include "automation/registered_component.h"
 #include "common/named_window.h"
 #include "common/picture.h"
 #include "engine/engine_object.h"
 #include "engine/vision/bmp.h"
-#include "engine/x11/x11_backend.h"
 #include "findpic/findpic.h"
+#include "platform/utf8_path.h"
 #include "platform/windows.h"
 
 namespace {
@@ -70,7 +70,9 @@ int main(int argc, char** argv) {
                   "there is no component, window or picture.");
   CLI::Option* by_title =
       cli->add_option("--title", title, "search the window with this title, compared whole")->option_text("TITLE");
-  CLI::Option* by_id = cli->add_option("--id", id, "search the window with this X window id (0x… or decimal)")
+  CLI::Option* by_id = cli->add_option("--id", id,
+                                       std::string("search the window with this ") + tools::kWindowIdKind +
+                                           " (0x… or decimal)")
                            ->option_text("WINDOW")
                            ->excludes(by_title);
   cli->add_option("--image", image_file, "search a saved picture instead, with the engine inside this program")
@@ -134,14 +136,13 @@ int main(int argc, char** argv) {
     std::string reason;
     const uint64_t window = tools::NamedWindow(id, title, reason);
     if (!window) return Fail(reason);
-    component = CreateComponentObject(kComponentProgId, ComponentRegistry(ComponentRegistry::DefaultPath()),
-                                      &reason);
+    component = CreateRegisteredComponentObject(kComponentProgId, &reason);
     if (!component) return Fail("no component: " + reason);
     if (component->BindWindowEx(static_cast<int64_t>(window), "gdi2", "windows", "windows", "", 0) != 1)
       return Fail("the component cannot bind window " + std::to_string(window));
-    if (!out.empty()) viewer = engine::BindX11Window(window);
+    if (!out.empty()) viewer = engine::BindWindowBackend(window);
   }
-  component->SetPath(std::filesystem::absolute(folder).string());
+  component->SetPath(std::filesystem::absolute(platform::Utf8Path(folder)).string());
   if (request.words()) component->SetDict(0, "zk.txt");
 
   const tools::FindPicOutcome outcome = tools::TryFindPic(*component, request);
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     tools::FindPicRequest shown = request;
     shown.x1 = x1;
     shown.y1 = y1;
-    tools::MarkOutcome(shot, shown, outcome, std::filesystem::absolute(folder).string());
+    tools::MarkOutcome(shot, shown, outcome, std::filesystem::absolute(platform::Utf8Path(folder)).string());
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file << tools::EncodePng(shot.View());
     if (!file) return Fail("cannot write " + out);

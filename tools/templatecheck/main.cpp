@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "platform/utf8_path.h"
 #include "templatecheck/check.h"
 #include "templatecheck/sheet.h"
 
@@ -37,13 +38,13 @@ int main(int argc, char** argv) {
       ->check(orvane::PathName);
   if (const auto code = cli.Parse(argc, argv)) return *code;
   std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return cli.Mistake(folder + " is not a folder");
+  if (!std::filesystem::is_directory(orvane::platform::Utf8Path(folder), ec)) return cli.Mistake(folder + " is not a folder");
   const auto names = orvane::CatalogNames();
   const auto missing = orvane::tools::CheckTemplateFolder(folder, names);
   std::fputs(orvane::tools::FormatReport(missing, names.size()).c_str(), stdout);
   if (!sheet.empty()) {
     std::ofstream out(sheet, std::ios::binary | std::ios::trunc);
-    const bool have_places = std::filesystem::is_regular_file(places, ec);
+    const bool have_places = std::filesystem::is_regular_file(orvane::platform::Utf8Path(places), ec);
     std::vector<std::string> place_problems;
     const orvane::DesktopPlaces desktop = orvane::DesktopPlaces::Load(places, &place_problems);
     for (const std::string& problem : place_problems)

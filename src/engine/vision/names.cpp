@@ -17,6 +17,7 @@
 
 #include "engine/vision/bmp.h"
 #include "engine/vision/cache.h"
+#include "platform/utf8_path.h"
 
 namespace orvane::vision {
 namespace {
@@ -112,7 +113,7 @@ std::string PlaceForName(const std::string& folder, std::string_view name, std::
     return "";
   }
   std::error_code error;
-  const fs::path root = fs::canonical(folder, error);
+  const fs::path root = fs::canonical(platform::Utf8Path(folder), error);
   if (error || !fs::is_directory(root)) {
     reason = folder + " is not a folder";
     return "";
@@ -123,19 +124,19 @@ std::string PlaceForName(const std::string& folder, std::string_view name, std::
     std::string found = FindEntry(path, parts[k], !last);
     if (found.empty()) {
       found = path + "/" + parts[k];
-      if (!last && !fs::create_directory(found, error) && error) {
+      if (!last && !fs::create_directory(platform::Utf8Path(found), error) && error) {
         reason = "cannot create " + found + ": " + error.message();
         return "";
       }
     }
     // Whatever links lie below the folder, what is written stays inside it.
-    const fs::path real = fs::weakly_canonical(found, error);
+    const fs::path real = fs::weakly_canonical(platform::Utf8Path(found), error);
     const auto [r, p] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
     if (error || r != root.end() || p == real.end()) {
       reason = found + " leads outside " + root.string();
       return "";
     }
-    if (last && fs::exists(found) && !fs::is_regular_file(found)) {
+    if (last && fs::exists(platform::Utf8Path(found)) && !fs::is_regular_file(platform::Utf8Path(found))) {
       reason = found + " is not a file";
       return "";
     }

@@ -16,5 +16,6 @@ uint64_t RootOwner(uint64_t) { return 0; }
 bool SetWindowTitle(uint64_t, const std::string&) { return false; }
 std::string WindowTitle(uint64_t) { return ""; }
 int64_t WindowProcessId(uint64_t) { return 0; }
+bool ActivateWindow(uint64_t) { return false; }
 
 }  // namespace orvane::platform

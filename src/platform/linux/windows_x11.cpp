@@ -308,4 +308,12 @@ int64_t WindowProcessId(uint64_t window) {
   return ProcessOf(s, window);
 }
 
+bool ActivateWindow(uint64_t window) {
+  XSession s;
+  if (!s || !Exists(s, window)) return false;
+  ErrorTrap trap(s.display());
+  XRaiseWindow(s.display(), Window(window));
+  return trap.Sync() == 0;
+}
+
 }  // namespace orvane::platform
