@@ -10,7 +10,6 @@
 #include "automation/instance.h"
 #include "frame/threads.h"
 #include "frame/timing.h"
-#include "panel/window_form.h"
 
 namespace orvane {
 
@@ -210,11 +209,11 @@ void Player::Run(const PlanStep& s) {
     form.超级列表框1.SetAllChecked(a[0] == "all");
     for (int r : rows) form.超级列表框1.SetChecked(r, true);
   } else if (s.verb == "select") {
-    Selector* selector = FindSelector(form, a[0]);
+    Selector* selector = form.FindSelector(a[0]);
     if (selector == nullptr) throw Problem{"there is no selector \"" + a[0] + "\""};
     if (!selector->SelectText(a[1])) throw Problem{"\"" + a[1] + "\" is not an item of " + a[0]};
   } else if (s.verb == "check") {
-    CheckBox* box = FindCheckBox(form, a[0]);
+    CheckBox* box = form.FindCheckBox(a[0]);
     if (box == nullptr) throw Problem{"there is no check box \"" + a[0] + "\""};
     box->SetChecked(a[1] == "on");
     // 选择框1 ticks every row when it is clicked.
@@ -222,7 +221,7 @@ void Player::Run(const PlanStep& s) {
   } else if (s.verb == "edit") {
     std::string text;
     for (size_t i = 1; i < a.size(); ++i) text += (i > 1 ? " " : "") + a[i];
-    EditBox* box = FindEditBox(form, a[0]);
+    EditBox* box = form.FindEditBox(a[0]);
     if (box == nullptr) throw Problem{"there is no edit box \"" + a[0] + "\""};
     box->SetText(text);
   } else if (s.verb == "press") {

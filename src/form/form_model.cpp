@@ -222,4 +222,20 @@ std::vector<CheckBox*> FormModel::CheckBoxes() { return {&选择框1, &选择框
 
 std::vector<EditBox*> FormModel::EditBoxes() { return {&编辑框1, &编辑框2, &编辑框8, &编辑框28}; }
 
+namespace {
+
+template <typename Control>
+Control* FindNamed(const std::vector<Control*>& controls, std::string_view name) {
+  for (Control* control : controls) {
+    if (name == control->name()) return control;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Selector* FormModel::FindSelector(std::string_view name) { return FindNamed(Selectors(), name); }
+CheckBox* FormModel::FindCheckBox(std::string_view name) { return FindNamed(CheckBoxes(), name); }
+EditBox* FormModel::FindEditBox(std::string_view name) { return FindNamed(EditBoxes(), name); }
+
 }  // namespace orvane

@@ -174,6 +174,10 @@ class FormModel {
   std::vector<Selector*> Selectors();
   std::vector<CheckBox*> CheckBoxes();
   std::vector<EditBox*> EditBoxes();
+  // The control of that form name; null when the form has none.
+  Selector* FindSelector(std::string_view name);
+  CheckBox* FindCheckBox(std::string_view name);
+  EditBox* FindEditBox(std::string_view name);
 };
 
 }  // namespace orvane

@@ -74,27 +74,6 @@ const FormControl* FindFormControl(const std::string& name) {
   return nullptr;
 }
 
-CheckBox* FindCheckBox(FormModel& form, const std::string& name) {
-  for (CheckBox* box : form.CheckBoxes()) {
-    if (name == box->name()) return box;
-  }
-  return nullptr;
-}
-
-EditBox* FindEditBox(FormModel& form, const std::string& name) {
-  for (EditBox* box : form.EditBoxes()) {
-    if (name == box->name()) return box;
-  }
-  return nullptr;
-}
-
-Selector* FindSelector(FormModel& form, const std::string& name) {
-  for (Selector* selector : form.Selectors()) {
-    if (name == selector->name()) return selector;
-  }
-  return nullptr;
-}
-
 PanelActions::PanelActions(Runtime& rt, std::string program_folder, PanelHooks hooks,
                            std::shared_ptr<WindowThreadState> state, FileDialog dialog)
     : rt_(rt),
@@ -161,7 +140,7 @@ bool PanelActions::ButtonClicked(const std::string& name) {
 }
 
 bool PanelActions::CheckBoxClicked(const std::string& name, bool checked) {
-  CheckBox* box = FindCheckBox(rt_.form, name);
+  CheckBox* box = rt_.form.FindCheckBox(name);
   if (box == nullptr) return false;
   box->SetChecked(checked);
   if (box == &rt_.form.选择框1) Run("选择框1", [this] { SetAllRows(rt_.form); });

@@ -53,11 +53,6 @@ inline constexpr int kRefreshMs = 50;
 inline constexpr const char* kPanelFontFamily = "Noto Sans CJK SC";
 inline constexpr int kPanelFontPixels = 12;
 
-// The form model's check box, edit box or selector of that form name; null when it has none.
-CheckBox* FindCheckBox(FormModel& form, const std::string& name);
-EditBox* FindEditBox(FormModel& form, const std::string& name);
-Selector* FindSelector(FormModel& form, const std::string& name);
-
 // Buttons whose operations are built elsewhere. An empty hook logs that the button has nothing to
 // run yet. Each runs on the window thread like every other handler.
 struct PanelHooks {

@@ -159,19 +159,19 @@ void MainWindow::Build() {
       case ControlKind::CheckBox: {
         auto* box = new QCheckBox(parent);
         widget = box;
-        if (CheckBox* model = FindCheckBox(rt_.form, control.name)) check_boxes_.emplace_back(box, model);
+        if (CheckBox* model = rt_.form.FindCheckBox(control.name)) check_boxes_.emplace_back(box, model);
         break;
       }
       case ControlKind::Edit: {
         auto* edit = new QLineEdit(parent);
         widget = edit;
-        if (EditBox* model = FindEditBox(rt_.form, control.name)) edits_.emplace_back(edit, model);
+        if (EditBox* model = rt_.form.FindEditBox(control.name)) edits_.emplace_back(edit, model);
         break;
       }
       case ControlKind::Selector: {
         auto* combo = new ElidingComboBox(parent);
         widget = combo;
-        if (Selector* selector = FindSelector(rt_.form, control.name)) {
+        if (Selector* selector = rt_.form.FindSelector(control.name)) {
           for (const std::string& item : selector->Items()) combo->addItem(QString::fromStdString(item));
           combo->setCurrentIndex(-1);  // nothing chosen: an accidental press does nothing
           selectors_.emplace_back(combo, selector);
