@@ -18,7 +18,8 @@ class Backend {
   virtual ~Backend() = default;
   // Size of the client area (of the screen when unbound); false when there is nothing to see.
   virtual bool Size(int& width, int& height) = 0;
-  // Captures [x, x+w) x [y, y+h), which lies inside Size(), into `out` (resized to w x h).
+  // Captures [x, x+w) x [y, y+h), which lies inside Size(), into `out` (w x h; its pixels may be
+  // left longer, so that a buffer reused for captures of different sizes is never cleared again).
   virtual bool Capture(int x, int y, int w, int h, Image& out) = 0;
   virtual void MoveTo(int x, int y) = 0;
   virtual void LeftClick() = 0;
