@@ -64,7 +64,7 @@ class ChangingScreen final : public engine::Backend {
   bool Capture(int x, int y, int w, int h, engine::Image& out) override {
     out.width = w;
     out.height = h;
-    out.pixels.resize(size_t(w) * h);
+    if (out.pixels.size() < size_t(w) * h) out.pixels.resize(size_t(w) * h);
     for (int row = 0; row < h; ++row)
       std::memcpy(&out.pixels[size_t(row) * w], &screen_.pixels[size_t(y + row) * screen_.width + x],
                   size_t(w) * 4);
@@ -179,6 +179,7 @@ void Run(int slots, int seconds, const std::string& folder, const engine::Image&
   FormModel form;
   RealClock clock;
   Runtime rt(form, clock);
+  rt.stuck_search_misses = 0;  // the pictures never show: every search misses
   std::vector<SlotTimes> times(static_cast<size_t>(slots));
   for (int slot = 1; slot <= slots; ++slot) {
     form.超级列表框1.AppendRow();
@@ -186,6 +187,7 @@ void Run(int slots, int seconds, const std::string& folder, const engine::Image&
     rt.tables.SlotWindows.Append(0x5000 + slot);
     auto engine = std::make_unique<engine::EngineObject>(std::make_unique<ChangingScreen>(screen));
     engine->SetPath(folder);
+    engine->ShareFrames(engine::EngineObject::kFrameShareUs);  // as the component's own objects do
     rt.tables.SlotAutomation.Set(
         slot, std::make_shared<AutomationInstance>(std::make_unique<CountingObject>(std::move(engine),
                                                                                     times[size_t(slot - 1)])));
@@ -198,25 +200,32 @@ void Run(int slots, int seconds, const std::string& folder, const engine::Image&
   StopAll(rt);
   rt.WaitForBackground();
 
-  // Occupation, mode B, the skill never ready.
+  std::printf("%5d  %-16s %8.3f %10s %10s %10s %10s\n", slots, "waiting", idle.cpu, "-", "-", "-", "-");
+
+  // Occupation, mode B, the skill never ready: with the search budget at its default, then with
+  // no budget to speak of (what the searches alone would take).
   form.组合框3.SelectText("占领");
   form.选择框4.SetChecked(false);
-  rt.tables.AuxThreads.Clear();
-  rt.tables.TaskThreads.Clear();
-  for (int slot = 1; slot <= slots; ++slot) {
-    rt.MarkStatus(slot, "开始运行");
-    rt.StartListedThread(rt.tables.AuxThreads, [&rt](int s) { TerritoryDispatcher(rt, s); }, slot);
+  for (const double budget : {SearchBudget::kDefaultCores, 256.0}) {
+    rt.search_budget.SetCores(budget);
+    for (int slot = 1; slot <= slots; ++slot) rt.MarkStatus(slot, "开始运行");
+    rt.tables.AuxThreads.Clear();
+    rt.tables.TaskThreads.Clear();
+    for (int slot = 1; slot <= slots; ++slot)
+      rt.StartListedThread(rt.tables.AuxThreads, [&rt](int s) { TerritoryDispatcher(rt, s); }, slot);
+    PreciseDelay(clock, 2000);  // every worker has started its companions, the budget has settled
+    Figures busy = Measure(seconds, times);
+    busy.threads = rt.tables.AuxThreads.Count() + rt.tables.TaskThreads.Count();
+    const SearchBudget::Figures b = rt.search_budget.Last();
+    StopAll(rt);
+    rt.WaitForBackground();
+    const std::string phase = budget < 100 ? "occupying, 0.5" : "occupying, none";
+    std::printf("%5d  %-16s %8.3f %10.0f %10.0f %10.3f %10.3f   (%zu threads; budget: longest wait %lld ms, "
+                "share %.4f cores)\n",
+                slots, phase.c_str(), busy.cpu, busy.searches, busy.captures, busy.longest_check_s,
+                busy.longest_poll_s, busy.threads, static_cast<long long>(b.longest_wait_ms), b.share_cores);
+    std::fflush(stdout);
   }
-  PreciseDelay(clock, 1000);  // every worker has started its companions
-  Figures busy = Measure(seconds, times);
-  busy.threads = rt.tables.AuxThreads.Count() + rt.tables.TaskThreads.Count();
-  StopAll(rt);
-  rt.WaitForBackground();
-  std::printf("%5d  %-10s %8.3f %10s %10s %10s %10s\n", slots, "waiting", idle.cpu, "-", "-", "-", "-");
-  std::printf("%5d  %-10s %8.3f %10.0f %10.0f %10.3f %10.3f   (%zu threads, poll floor %lld ms)\n", slots,
-              "occupying", busy.cpu, busy.searches, busy.captures, busy.longest_check_s, busy.longest_poll_s,
-              busy.threads, static_cast<long long>(rt.poll_interval_ms));
-  std::fflush(stdout);
 }
 
 }  // namespace
@@ -236,8 +245,8 @@ int main(int argc, char** argv) {
   const engine::Image screen = bench::BusyScreen();
   spdlog::set_level(spdlog::level::warn);  // the stop passes' lines would cut through the table
 
-  std::printf("slots  phase       CPU s/s  searches/s captures/s  longest     longest\n");
-  std::printf("                                                  check (s)   poll (s)\n");
+  std::printf("slots  phase             CPU s/s  searches/s captures/s  longest     longest\n");
+  std::printf("                                                        check (s)   poll (s)\n");
   for (int slots : counts) Run(slots, seconds, folder.string(), screen);
   std::filesystem::remove_all(folder);
   return 0;
