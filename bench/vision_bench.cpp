@@ -176,7 +176,9 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
-void Shape(benchmark::State& state, const ShapeCase& c) {
+// The search's region of the busy screen, clipped to the window as the component clips it, with
+// its first pixel's place; the shapes' pictures are written on the first call.
+engine::ImageView ShapeRegion(const ShapeCase& c, int& x1, int& y1) {
   World& w = TheWorld();
   static const bool written = [] {
     uint64_t seed = 100;
@@ -185,10 +187,17 @@ void Shape(benchmark::State& state, const ShapeCase& c) {
   }();
   (void)written;
   const SearchSpec& s = c.search;
-  // Clipped to the window, as the component clips a region.
-  const int x1 = std::max(0, s.x1), y1 = std::max(0, s.y1);
+  x1 = std::max(0, s.x1);
+  y1 = std::max(0, s.y1);
   const int x2 = std::min(w.screen.width - 1, s.x2), y2 = std::min(w.screen.height - 1, s.y2);
-  const engine::ImageView view = w.screen.Crop(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+  return w.screen.Crop(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+}
+
+void Shape(benchmark::State& state, const ShapeCase& c) {
+  World& w = TheWorld();
+  const SearchSpec& s = c.search;
+  int x1 = 0, y1 = 0;
+  const engine::ImageView view = ShapeRegion(c, x1, y1);
   std::string result;
   const long faults = MinorFaults();
   for (auto _ : state) {
@@ -200,6 +209,14 @@ void Shape(benchmark::State& state, const ShapeCase& c) {
     state.SetLabel(std::to_string(view.width) + "x" + std::to_string(view.height));
   }
   if (result != kNotFound) state.SkipWithError(("found " + result).c_str());
+}
+
+// The best-place diagnostic a stuck search asks for (once per slot and search), on the same shapes.
+void ShapeBest(benchmark::State& state, const ShapeCase& c) {
+  int x1 = 0, y1 = 0;
+  const engine::ImageView view = ShapeRegion(c, x1, y1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(vision::FindPicBest(view, x1, y1, TheWorld().folder, c.search.list, c.search.delta));
 }
 
 struct TextCase {
@@ -329,6 +346,9 @@ int Register() {
         ->Unit(benchmark::kMillisecond)
         ->Threads(16)
         ->MinTime(1.0);
+    benchmark::RegisterBenchmark((std::string("shape-best/") + c.name).c_str(),
+                                 [&c](benchmark::State& s) { ShapeBest(s, c); })
+        ->Unit(benchmark::kMillisecond);
   }
 #ifdef ORVANE_BENCH_OPENCV
   for (const PicCase& c : kPicCases)

@@ -79,7 +79,9 @@ FindResult TrackedSearch(Runtime& rt, int slot, AutomationInstance& instance, co
     spdlog::warn("{}: search stuck, {} misses in a row: routine \"{}\", list \"{}\", region {},{},{},{}, "
                  "delta {}, similarity {}, best fraction {}",
                  Who(slot), rt.stuck_search_misses, s.step ? s.step : "?", s.list, s.x1, s.y1, s.x2, s.y2,
-                 s.delta, s.similarity, BestFraction(instance.FindPicBest(s.x1, s.y1, s.x2, s.y2, s.list, s.delta)));
+                 s.delta, s.similarity, BestFraction(Charged(rt, slot, [&] {
+                   return instance.FindPicBest(s.x1, s.y1, s.x2, s.y2, s.list, s.delta);
+                 })));
   }
   return result;
 }
@@ -96,7 +98,9 @@ FindResult TrackedTextSearch(Runtime& rt, int slot, AutomationInstance& instance
     spdlog::warn("{}: search stuck, {} misses in a row: routine \"{}\", words \"{}\", colours \"{}\", "
                  "region {},{},{},{}, similarity {}, best fraction {}",
                  Who(slot), rt.stuck_search_misses, s.step ? s.step : "?", s.words, s.colours, s.x1, s.y1, s.x2,
-                 s.y2, s.similarity, BestFraction(instance.FindStrBest(s.x1, s.y1, s.x2, s.y2, s.words, s.colours)));
+                 s.y2, s.similarity, BestFraction(Charged(rt, slot, [&] {
+                   return instance.FindStrBest(s.x1, s.y1, s.x2, s.y2, s.words, s.colours);
+                 })));
   }
   return result;
 }
@@ -128,6 +132,7 @@ void Slot::Pause(int64_t lo, int64_t hi) const { RandomPause(rt_.clock, lo, hi);
 void Slot::Reseed() const { ReseedRandom(rt_.clock); }
 void Slot::PollPause() const {
   PreciseDelay(rt_.clock, rt_.search_budget.PollWait(slot_, rt_.poll_interval_ms, rt_.clock.TickCount()));
+  rt_.search_budget.PollDone();
 }
 
 void Slot::Status(const std::string& text) const { rt_.list().SetStatus(slot_, text); }

@@ -3,18 +3,27 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
+
+#include "frame/clock.h"
 
 namespace orvane {
 
 namespace {
 
-// The passes of the calling thread's poll loop: when its last poll began, in whose budget.
+// The passes of the calling thread's poll loop, in real time: when its last poll wait began and
+// ended, and what the thread had waited in all by then.
 struct PollPasses {
   const SearchBudget* budget = nullptr;
-  uint64_t last_ms = 0;
+  int64_t began_ms = 0, ended_ms = 0, waited_ms = 0;
 };
 thread_local PollPasses t_passes;
+
+int64_t RealMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // The level L at which the slots' rates, each cut to at most L, add up to `budget`: every slot
 // that searches less than L keeps what it searches, the others share what is left evenly.
@@ -63,9 +72,14 @@ void SearchBudget::Charge(int slot, int64_t work_us, uint64_t now_ms) {
 int64_t SearchBudget::PollWait(int slot, int64_t floor_ms, uint64_t now_ms) {
   std::lock_guard lock(mutex_);
   Settle(now_ms);
-  if (t_passes.budget == this)
-    report_longest_pass_ = std::max(report_longest_pass_, int64_t(now_ms - t_passes.last_ms));
-  t_passes = {this, now_ms};
+  const int64_t real = RealMs();
+  if (t_passes.budget == this && t_passes.ended_ms > 0) {
+    // The last poll wait, then the pass without the routine's own waits.
+    const int64_t own_waits = WaitedMsOnThisThread() - t_passes.waited_ms;
+    const int64_t interval = (t_passes.ended_ms - t_passes.began_ms) + (real - t_passes.ended_ms - own_waits);
+    report_longest_pass_ = std::max(report_longest_pass_, interval);
+  }
+  t_passes = {this, real, 0, 0};
   int64_t wait = floor_ms;
   if (share_ != kUnlimited && slot >= 0 && slot <= kSlotCount) {
     SlotAccount& a = slots_[std::size_t(slot)];
@@ -86,6 +100,12 @@ int64_t SearchBudget::PollWait(int slot, int64_t floor_ms, uint64_t now_ms) {
   report_longest_wait_ = std::max(report_longest_wait_, wait);
   period_longest_wait_ = std::max(period_longest_wait_, wait);
   return wait;
+}
+
+void SearchBudget::PollDone() {
+  if (t_passes.budget != this) return;
+  t_passes.ended_ms = RealMs();
+  t_passes.waited_ms = WaitedMsOnThisThread();
 }
 
 void SearchBudget::Settle(uint64_t now_ms) {
@@ -145,7 +165,7 @@ void SearchBudget::Report(uint64_t now_ms) {
                           report_stretched_, report_waits_, report_wait_sum_ / std::max<int64_t>(1, report_waits_),
                           report_longest_wait_);
     spdlog::info("search budget: {:.0f} searches/s, {:.3f} cores of search work (budget {:.2f}); {}; "
-                 "longest pass of a poll loop {:.3f} s",
+                 "longest time between two polls of one loop {:.3f} s",
                  double(report_searches_) / seconds, double(report_work_us_) / 1e6 / seconds, cores_, stretch,
                  double(report_longest_pass_) / 1000);
   }

@@ -48,8 +48,11 @@ class SearchBudget {
 
   // How long one pass of a poll loop of `slot` waits, beginning at `now_ms`: `floor_ms`, or longer
   // (up to kLongestWaitMs) while the process searches more than the budget and this slot has
-  // searched past its share. The calling thread's passes are timed for the run log's figures.
+  // searched past its share. The caller calls PollDone when the wait is over: the run log gives the
+  // longest time between two polls of one loop, in real time, without the pauses the routine made
+  // in between (a cast's 25 s is the routine's, not the poll floor's).
   int64_t PollWait(int slot, int64_t floor_ms, uint64_t now_ms);
+  void PollDone();
 
   // What the last period showed (for the run log and the benches).
   struct Figures {

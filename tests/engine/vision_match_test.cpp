@@ -472,6 +472,38 @@ TEST(MatchTest, LargeTemplatesAtLowSimilarityCountPastOneByte) {
   }
 }
 
+// The best place as the definition has it: the most matching pixels, the first such place from
+// the top left.
+BestPlace ReferenceBest(const engine::ImageView& img, const Template& t, Tolerance tol) {
+  BestPlace best;
+  if (t.width() > img.width || t.height() > img.height) return best;
+  for (int y = 0; y + t.height() <= img.height; ++y)
+    for (int x = 0; x + t.width() <= img.width; ++x) {
+      int matched = 0;
+      for (int ty = 0; ty < t.height(); ++ty)
+        for (int tx = 0; tx < t.width(); ++tx) matched += PixelMatches(img.At(x + tx, y + ty), t.image().At(tx, ty), tol);
+      if (matched > best.matched) best = {{x, y}, matched};
+    }
+  return best;
+}
+
+TEST(MatchTest, TheBestPlaceIsTheDefinitions) {
+  const Tolerance tolerances[] = {0x000000, 0x050505, 0x505050, 0x102030};
+  for (uint32_t seed = 1; seed <= 120; ++seed) {
+    const Tolerance tol = tolerances[seed % 4];
+    Generated g = seed % 2 ? Generate(seed, tol, 0.8) : GenerateButtons(seed, tol, 0.8);
+    for (const Template* t : g.list) {
+      if (!t) continue;
+      const BestPlace expected = ReferenceBest(g.screen.View(), *t, tol);
+      const BestPlace found = FindBestPlace(g.screen.View(), *t, tol);
+      ASSERT_EQ(found.matched, expected.matched) << "seed " << seed;
+      if (expected.matched >= 0) {
+        ASSERT_EQ(found.place, expected.place) << "seed " << seed;
+      }
+    }
+  }
+}
+
 TEST(MatchTest, EveryTemplateOfAListIsSearchedInOrder) {
   std::mt19937 rng(11);
   engine::Image screen = MakeScreen(rng, 120, 60, 0);

@@ -1466,9 +1466,12 @@ SearchTurn::~SearchTurn() {
 
 InkMap& TurnInkMap(SearchTurn& turn) { return turn.memory().ink; }
 
-std::optional<Hit> SearchTemplates(const engine::ImageView& region,
-                                   const std::vector<const Template*>& templates, Tolerance tol,
-                                   double similarity, int direction, Isa isa) {
+namespace {
+
+// SearchTemplates with each template's allowed differences given by `allowed`.
+template <typename Allowed>
+std::optional<Hit> Search(const engine::ImageView& region, const std::vector<const Template*>& templates,
+                          Tolerance tol, Allowed allowed, int direction, Isa isa) {
   if (region.Empty()) return std::nullopt;
   isa = Resolve(isa);
   tol &= 0xFFFFFF;
@@ -1489,7 +1492,7 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
   if (tol == 0) {
     for (std::size_t i = 0; i < templates.size(); ++i) {
       const Template* t = templates[i];
-      const int m = fits(t) ? AllowedMismatches(t->pixels(), similarity) : 0;
+      const int m = fits(t) ? allowed(*t) : 0;
       if (fits(t) && t->tiles() > m) {
         indexed[i] = 1;
         any_indexed = true;
@@ -1506,7 +1509,7 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
   for (std::size_t i = 0; i < templates.size(); ++i) {
     const Template* t = templates[i];
     if (!fits(t)) continue;
-    const int m = AllowedMismatches(t->pixels(), similarity);
+    const int m = allowed(*t);
     if (indexed[i]) {
       // Verifying a candidate costs about as much as filtering a group of 64 places.
       std::vector<uint32_t>& candidates = work.candidates;
@@ -1543,27 +1546,31 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Hit> SearchTemplates(const engine::ImageView& region,
+                                   const std::vector<const Template*>& templates, Tolerance tol,
+                                   double similarity, int direction, Isa isa) {
+  return Search(region, templates, tol, [similarity](const Template& t) { return AllowedMismatches(t.pixels(), similarity); },
+                direction, isa);
+}
+
+// The fewest differing pixels of any place, found by halving: "is there a place with at most m?"
+// is the search itself, exact and quick, and the answer only grows with m. The first place in scan
+// order with that few is the search's answer for it.
 BestPlace FindBestPlace(const engine::ImageView& region, const Template& t, Tolerance tol) {
   BestPlace best;
-  const int w = t.width(), h = t.height(), n = t.pixels();
-  if (n == 0 || w > region.width || h > region.height) return best;
-  for (int py = 0; py + h <= region.height; ++py) {
-    for (int px = 0; px + w <= region.width; ++px) {
-      // A place is dropped once its mismatches leave it no better than the best so far.
-      const int limit = best.matched < 0 ? n : n - best.matched - 1;
-      int mismatches = 0;
-      for (int y = 0; y < h && mismatches <= limit; ++y) {
-        const uint32_t* a = region.Row(py + y) + px;
-        const uint32_t* b = &t.image().pixels[std::size_t(y) * w];
-        for (int x = 0; x < w; ++x)
-          if (!PixelMatches(a[x], b[x], tol) && ++mismatches > limit) break;
-      }
-      if (mismatches <= limit) {
-        best = {{px, py}, n - mismatches};
-        if (mismatches == 0) return best;
-      }
-    }
+  const int n = t.pixels();
+  if (n == 0 || t.width() > region.width || t.height() > region.height) return best;
+  const std::vector<const Template*> list{&t};
+  auto first_within = [&](int m) { return Search(region, list, tol, [m](const Template&) { return m; }, 0, Isa::kBest); };
+  int lo = 0, hi = n;  // every place has at most n
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (first_within(mid)) hi = mid;
+    else lo = mid + 1;
   }
+  best = {first_within(lo)->place, n - lo};
   return best;
 }
 

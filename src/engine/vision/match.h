@@ -108,8 +108,8 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
                                    double similarity, int direction, Isa isa = Isa::kBest);
 
 // The place where the most of `t`'s pixels match `region` within `tol`, and how many match there
-// (first such place from the top left). For the operator's diagnostics, not the search: it visits
-// every place, stopping at each as soon as it cannot beat the best so far. matched is -1 when the
+// (first such place from the top left). For the operator's diagnostics: some ten searches of `t`
+// alone, each asking for a place with at most so many differing pixels. matched is -1 when the
 // template does not fit in the region.
 struct BestPlace {
   Place place;
