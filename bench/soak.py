@@ -459,7 +459,10 @@ def main():
         else:
             print("  poll floor                       not stretched")
         if budget["longest_pass_s"] is not None:
-            print(f"  longest interval between two polls of a slot {budget['longest_pass_s']:.3f} s")
+            print(f"  longest interval between two polls of a slot {budget['longest_pass_s']:.3f} s"
+                  "   (without the routine's own pauses)")
+        else:
+            print("  polls                            none   (the task's loops have pauses of their own)")
     elif a.task != "keys":
         print("  searches                              n/a (no search budget report in the run log)")
     if task["marker"]:

@@ -158,16 +158,17 @@ void SearchBudget::Settle(uint64_t now_ms) {
 void SearchBudget::Report(uint64_t now_ms) {
   const double seconds = double(now_ms - reported_ms_) / 1000;
   if (report_searches_ > 0 || report_waits_ > 0) {
-    const std::string stretch =
-        report_stretched_ == 0
-            ? std::string("the poll floor not stretched")
-            : fmt::format("the poll floor stretched in {} of {} passes, to {} ms on average, {} ms at most",
+    const std::string polls =
+        report_waits_ == 0 ? std::string("no poll loop")
+        : report_stretched_ == 0
+            ? fmt::format("the poll floor not stretched; longest time between two polls of one loop {:.3f} s",
+                          double(report_longest_pass_) / 1000)
+            : fmt::format("the poll floor stretched in {} of {} passes, to {} ms on average, {} ms at most; "
+                          "longest time between two polls of one loop {:.3f} s",
                           report_stretched_, report_waits_, report_wait_sum_ / std::max<int64_t>(1, report_waits_),
-                          report_longest_wait_);
-    spdlog::info("search budget: {:.0f} searches/s, {:.3f} cores of search work (budget {:.2f}); {}; "
-                 "longest time between two polls of one loop {:.3f} s",
-                 double(report_searches_) / seconds, double(report_work_us_) / 1e6 / seconds, cores_, stretch,
-                 double(report_longest_pass_) / 1000);
+                          report_longest_wait_, double(report_longest_pass_) / 1000);
+    spdlog::info("search budget: {:.0f} searches/s, {:.3f} cores of search work (budget {:.2f}); {}",
+                 double(report_searches_) / seconds, double(report_work_us_) / 1e6 / seconds, cores_, polls);
   }
   reported_ms_ = now_ms;
   report_searches_ = report_work_us_ = report_waits_ = report_stretched_ = 0;
