@@ -53,7 +53,7 @@ std::atomic<uint64_t> g_captures{0};
 
 // A game window that shows the busy screen with a square of noise that moves at every capture, and
 // takes input nowhere. A capture copies the region's rows, as the X11 capture does.
-class ChangingScreen final : public engine::Backend {
+class ChangingScreen final : public engine::InputlessBackend {
  public:
   explicit ChangingScreen(const engine::Image& screen) : screen_(screen) {}
   bool Size(int& w, int& h) override {
@@ -72,14 +72,6 @@ class ChangingScreen final : public engine::Backend {
     ++g_captures;
     return true;
   }
-  void MoveTo(int, int) override {}
-  void LeftClick() override {}
-  void RightClick() override {}
-  void LeftDoubleClick() override {}
-  void WheelDown() override {}
-  void KeyDown(int) override {}
-  void KeyUp(int) override {}
-  bool SendString(uint64_t, const std::string&) override { return true; }
 
  private:
   const engine::Image& screen_;

@@ -34,11 +34,9 @@ class Backend {
   virtual bool SendString(uint64_t window, const std::string& text) = 0;
 };
 
-// Sees nothing and sends nowhere: an object before it is bound, on a machine without a display.
-class NullBackend final : public Backend {
+// Sends nowhere: the base of backends that only show pictures (tests, tools, benches).
+class InputlessBackend : public Backend {
  public:
-  bool Size(int&, int&) override { return false; }
-  bool Capture(int, int, int, int, Image&) override { return false; }
   void MoveTo(int, int) override {}
   void LeftClick() override {}
   void RightClick() override {}
@@ -47,6 +45,13 @@ class NullBackend final : public Backend {
   void KeyDown(int) override {}
   void KeyUp(int) override {}
   bool SendString(uint64_t, const std::string&) override { return false; }
+};
+
+// Sees nothing and sends nowhere: an object before it is bound, on a machine without a display.
+class NullBackend final : public InputlessBackend {
+ public:
+  bool Size(int&, int&) override { return false; }
+  bool Capture(int, int, int, int, Image&) override { return false; }
 };
 
 }  // namespace orvane::engine

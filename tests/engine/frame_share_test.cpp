@@ -29,7 +29,7 @@ Image Picture() {
   return p;
 }
 
-class MovingPicture final : public Backend {
+class MovingPicture final : public InputlessBackend {
  public:
   explicit MovingPicture(int& captures) : captures_(captures) {}
   bool Size(int& w, int& h) override {
@@ -48,14 +48,6 @@ class MovingPicture final : public Backend {
       for (int i = 0; i < w; ++i) out.At(i, j) = screen.At(x + i, y + j);
     return true;
   }
-  void MoveTo(int, int) override {}
-  void LeftClick() override {}
-  void RightClick() override {}
-  void LeftDoubleClick() override {}
-  void WheelDown() override {}
-  void KeyDown(int) override {}
-  void KeyUp(int) override {}
-  bool SendString(uint64_t, const std::string&) override { return true; }
 
  private:
   int& captures_;

@@ -127,6 +127,23 @@ struct Generated {
   std::vector<const Template*> list;
 };
 
+// Changes about as many pixels of `t`, planted in `screen` at (px, py), as `sim` lets differ: one
+// fewer, as many, or one more.
+void SpoilPlanted(engine::Image& screen, const engine::Image& t, int px, int py, Tolerance tol, double sim,
+                  std::mt19937& rng) {
+  const int m = AllowedMismatches(t.width * t.height, sim);
+  const int spoil = std::max(0, m + int(rng() % 3) - 1);
+  for (int k = 0; k < spoil; ++k) {
+    const int x = int(rng() % uint32_t(t.width)), y = int(rng() % uint32_t(t.height));
+    screen.At(px + x, py + y) = Perturb(t.At(x, y), tol, rng);
+  }
+}
+
+void Add(Generated& g, engine::Image t) {
+  g.owned.push_back(std::make_unique<Template>(std::move(t)));
+  g.list.push_back(g.owned.back().get());
+}
+
 Generated Generate(uint32_t seed, Tolerance tol, double sim) {
   std::mt19937 rng(seed);
   Generated g;
@@ -159,8 +176,7 @@ Generated Generate(uint32_t seed, Tolerance tol, double sim) {
         }
       }
     }
-    g.owned.push_back(std::make_unique<Template>(std::move(t)));
-    g.list.push_back(g.owned.back().get());
+    Add(g, std::move(t));
   }
   return g;
 }
@@ -241,44 +257,47 @@ Generated GenerateButtons(uint32_t seed, Tolerance tol, double sim) {
       const int py = rng() % 3 == 0 ? 0 : rng() % 2 ? h - th : int(rng() % uint32_t(h - th + 1));
       for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) g.screen.At(px + x, py + y) = shift(t.At(x, y), 0, true);
-      if (mode == 7) {
-        const int m = AllowedMismatches(tw * th, sim);
-        const int spoil = std::max(0, m + int(rng() % 3) - 1);  // just under, at, or just over
-        for (int k = 0; k < spoil; ++k) {
-          const int x = int(rng() % uint32_t(tw)), y = int(rng() % uint32_t(th));
-          g.screen.At(px + x, py + y) = Perturb(t.At(x, y), tol, rng);
-        }
-      }
+      if (mode == 7) SpoilPlanted(g.screen, t, px, py, tol, sim, rng);
     }
-    g.owned.push_back(std::make_unique<Template>(std::move(t)));
-    g.list.push_back(g.owned.back().get());
+    Add(g, std::move(t));
   }
   return g;
 }
 
+struct SearchCase {
+  Tolerance tol;
+  double sim;
+};
+
+// Every instruction set's search of a generated case against the definition; `hit` says whether
+// the definition finds something.
+::testing::AssertionResult SameAsTheDefinition(const Generated& g, const SearchCase& c, int direction, bool& hit) {
+  const auto expected = Reference(g.screen.View(), g.list, c.tol, c.sim, direction);
+  hit = expected.has_value();
+  for (Isa isa : Isas()) {
+    const std::string found = Show(SearchTemplates(g.screen.View(), g.list, c.tol, c.sim, direction, isa));
+    if (found != Show(expected))
+      return ::testing::AssertionFailure() << "isa " << IsaName(isa) << " tol " << std::hex << c.tol << std::dec
+                                           << " sim " << c.sim << " dir " << direction << ": " << found
+                                           << ", the definition " << Show(expected);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(MatchTest, DeltasAndLowSimilaritiesEqualTheDefinition) {
-  struct Case {
-    Tolerance tol;
-    double sim;
-  };
-  const Case cases[] = {
+  const SearchCase cases[] = {
       {0x050505, 0.3}, {0x050505, 0.5}, {0x050505, 0.8}, {0x101010, 0.3}, {0x101010, 0.5},
       {0x101010, 0.8}, {0x505050, 0.3}, {0x505050, 0.5}, {0x505050, 0.8}, {0x505050, 0.9},
       {0x000000, 0.3}, {0x000000, 0.5}, {0x000000, 0.8}, {0x102030, 0.8},
   };
   int all_hits = 0, all_runs = 0;
-  for (const Case& c : cases) {
+  for (const SearchCase& c : cases) {
     int hits = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed, ++all_runs) {
-      const int direction = seed % 2 ? 0 : 3;
-      Generated g = GenerateButtons(seed * 7919 + c.tol, c.tol, c.sim);
-      auto expected = Reference(g.screen.View(), g.list, c.tol, c.sim, direction);
-      hits += expected.has_value();
-      for (Isa isa : Isas())
-        ASSERT_EQ(Show(SearchTemplates(g.screen.View(), g.list, c.tol, c.sim, direction, isa)),
-                  Show(expected))
-            << "seed " << seed << " isa " << IsaName(isa) << " tol " << std::hex << c.tol
-            << std::dec << " sim " << c.sim << " dir " << direction;
+      bool hit = false;
+      ASSERT_TRUE(SameAsTheDefinition(GenerateButtons(seed * 7919 + c.tol, c.tol, c.sim), c, seed % 2 ? 0 : 3, hit))
+          << "seed " << seed;
+      hits += hit;
     }
     EXPECT_GT(hits, 0) << std::hex << c.tol << std::dec << " " << c.sim;
     all_hits += hits;
@@ -327,36 +346,22 @@ Generated GenerateStripes(uint32_t seed, Tolerance tol, double sim) {
       const int px = int(rng() % uint32_t(w - tw + 1)), py = int(rng() % uint32_t(h - th + 1));
       for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) g.screen.At(px + x, py + y) = t.At(x, y);
-      const int m = AllowedMismatches(tw * th, sim);
-      const int spoil = std::max(0, m + int(rng() % 3) - 1);  // just under, at, or just over
-      for (int k = 0; k < spoil; ++k) {
-        const int x = int(rng() % uint32_t(tw)), y = int(rng() % uint32_t(th));
-        g.screen.At(px + x, py + y) = Perturb(t.At(x, y), tol, rng);
-      }
+      SpoilPlanted(g.screen, t, px, py, tol, sim, rng);
     }
-    g.owned.push_back(std::make_unique<Template>(std::move(t)));
-    g.list.push_back(g.owned.back().get());
+    Add(g, std::move(t));
   }
   return g;
 }
 
 TEST(MatchTest, StripedScreensWhereTheCountsLeaveSomeBandsEqualTheDefinition) {
-  struct Case {
-    Tolerance tol;
-    double sim;
-  };
-  const Case cases[] = {{0x505050, 0.9}, {0x101010, 0.8}, {0x000000, 0.5}, {0x080808, 0.95}};
+  const SearchCase cases[] = {{0x505050, 0.9}, {0x101010, 0.8}, {0x000000, 0.5}, {0x080808, 0.95}};
   int hits = 0, runs = 0;
-  for (const Case& c : cases)
+  for (const SearchCase& c : cases)
     for (uint32_t seed = 1; seed <= 12; ++seed, ++runs) {
-      const int direction = seed % 2 ? 0 : 3;
-      Generated g = GenerateStripes(seed * 104729 + c.tol, c.tol, c.sim);
-      auto expected = Reference(g.screen.View(), g.list, c.tol, c.sim, direction);
-      hits += expected.has_value();
-      for (Isa isa : Isas())
-        ASSERT_EQ(Show(SearchTemplates(g.screen.View(), g.list, c.tol, c.sim, direction, isa)), Show(expected))
-            << "seed " << seed << " isa " << IsaName(isa) << " tol " << std::hex << c.tol << std::dec
-            << " sim " << c.sim << " dir " << direction;
+      bool hit = false;
+      ASSERT_TRUE(SameAsTheDefinition(GenerateStripes(seed * 104729 + c.tol, c.tol, c.sim), c, seed % 2 ? 0 : 3, hit))
+          << "seed " << seed;
+      hits += hit;
     }
   EXPECT_GT(hits, runs / 5);
   EXPECT_LT(hits, runs * 4 / 5);

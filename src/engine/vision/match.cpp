@@ -1281,83 +1281,66 @@ class RunIndex {
 
 
 #ifdef ORVANE_VISION_X86
-  // Keys of 16 positions at once, their bloom words gathered, the passing ones compressed out.
-  __attribute__((target("avx512f"))) int RowCandidatesAvx512(const uint32_t* row, int n, uint32_t* keys,
-                                                             uint32_t* xs) const {
+  // The keys of 16 positions `pos` (`live` of them in the row) from their four pixels each, their
+  // bloom words gathered; the keys that pass and their positions go to keys and xs from `found` on.
+  // Returns the new count.
+  __attribute__((target("avx512f"), always_inline)) inline int PassBloomAvx512(
+      const __m512i (&p)[4], __mmask16 live, __m512i pos, uint32_t* keys, uint32_t* xs, int found) const {
     const __m512i rgb = _mm512_set1_epi32(0xFFFFFF), one = _mm512_set1_epi32(1), bits = _mm512_set1_epi32(31);
-    const __m512i k0 = _mm512_set1_epi32(int(0x9E3779B1u)), k1 = _mm512_set1_epi32(int(0x85EBCA77u)),
-                  k2 = _mm512_set1_epi32(int(0xC2B2AE3Du)), k3 = _mm512_set1_epi32(int(0x27D4EB2Fu));
-    __m512i pos = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i sixteen = _mm512_set1_epi32(16);
-    int found = 0;
-    for (int x = 0; x < n; x += 16, pos = _mm512_add_epi32(pos, sixteen)) {
-      // Positions past n read at most 3 pixels past the row's last run start: still in the row.
-      const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
-      const __m512i p0 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x), rgb);
-      const __m512i p1 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 1), rgb);
-      const __m512i p2 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 2), rgb);
-      const __m512i p3 = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x + 3), rgb);
-      __m512i h = _mm512_mullo_epi32(p0, k0);
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p1, k1));
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p2, k2));
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p3, k3));
-      h = _mm512_xor_si512(h, _mm512_srli_epi32(h, 15));
-      const __m512i word = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, _mm512_srli_epi32(h, 21),
-                                                       bloom_.data(), 4);
-      const __m512i bit = _mm512_and_si512(_mm512_srli_epi32(h, 16), bits);
-      const __m512i bit2 = _mm512_and_si512(_mm512_srli_epi32(h, 11), bits);
-      const __mmask16 pass = _mm512_mask_test_epi32_mask(
-          live, _mm512_and_si512(_mm512_srlv_epi32(word, bit), _mm512_srlv_epi32(word, bit2)), one);
-      if (pass) {  // rarely: the keys of the listed runs are few
-        _mm512_storeu_si512(keys + found, _mm512_maskz_compress_epi32(pass, h));
-        _mm512_storeu_si512(xs + found, _mm512_maskz_compress_epi32(pass, pos));
-        found += __builtin_popcount(pass);
-      }
+    const uint32_t factors[4] = {0x9E3779B1u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu};  // as TileKey's
+    __m512i h = _mm512_setzero_si512();
+    for (int i = 0; i < 4; ++i)
+      h = _mm512_xor_si512(h, _mm512_mullo_epi32(_mm512_and_si512(p[i], rgb), _mm512_set1_epi32(int(factors[i]))));
+    h = _mm512_xor_si512(h, _mm512_srli_epi32(h, 15));
+    const __m512i word =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, _mm512_srli_epi32(h, 21), bloom_.data(), 4);
+    const __m512i bit = _mm512_and_si512(_mm512_srli_epi32(h, 16), bits);
+    const __m512i bit2 = _mm512_and_si512(_mm512_srli_epi32(h, 11), bits);
+    const __mmask16 pass = _mm512_mask_test_epi32_mask(
+        live, _mm512_and_si512(_mm512_srlv_epi32(word, bit), _mm512_srlv_epi32(word, bit2)), one);
+    if (pass) {  // rarely: the keys of the listed runs are few
+      _mm512_storeu_si512(keys + found, _mm512_maskz_compress_epi32(pass, h));
+      _mm512_storeu_si512(xs + found, _mm512_maskz_compress_epi32(pass, pos));
+      found += __builtin_popcount(pass);
     }
     return found;
   }
 
-  // The same for the even positions: 32 pixels give 16 positions, their four pixels picked apart.
+  static __mmask16 Lanes(int left) {
+    return left >= 16 ? __mmask16(0xFFFF) : left <= 0 ? __mmask16(0) : __mmask16((1u << left) - 1);
+  }
+
+  // Every position of the row, 16 at a time; positions past n read at most 3 pixels past the
+  // row's last run start: still in the row.
+  __attribute__((target("avx512f"))) int RowCandidatesAvx512(const uint32_t* row, int n, uint32_t* keys,
+                                                             uint32_t* xs) const {
+    __m512i pos = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    int found = 0;
+    for (int x = 0; x < n; x += 16, pos = _mm512_add_epi32(pos, _mm512_set1_epi32(16))) {
+      const __mmask16 live = Lanes(n - x);
+      const __m512i p[4] = {_mm512_maskz_loadu_epi32(live, row + x), _mm512_maskz_loadu_epi32(live, row + x + 1),
+                            _mm512_maskz_loadu_epi32(live, row + x + 2), _mm512_maskz_loadu_epi32(live, row + x + 3)};
+      found = PassBloomAvx512(p, live, pos, keys, xs, found);
+    }
+    return found;
+  }
+
+  // The even positions: 32 pixels give 16 positions, their four pixels picked apart.
   __attribute__((target("avx512f"))) int EvenRowCandidatesAvx512(const uint32_t* row, int n, uint32_t* keys,
                                                                  uint32_t* xs) const {
-    const __m512i rgb = _mm512_set1_epi32(0xFFFFFF), one = _mm512_set1_epi32(1), bits = _mm512_set1_epi32(31);
-    const __m512i k0 = _mm512_set1_epi32(int(0x9E3779B1u)), k1 = _mm512_set1_epi32(int(0x85EBCA77u)),
-                  k2 = _mm512_set1_epi32(int(0xC2B2AE3Du)), k3 = _mm512_set1_epi32(int(0x27D4EB2Fu));
     const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i odd = _mm512_add_epi32(even, one);
+    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
     const int width = n + Template::kTileWidth - 1;  // the row's pixels; none past them is read
-    auto lanes = [](int left) {
-      return left >= 16 ? __mmask16(0xFFFF) : left <= 0 ? __mmask16(0) : __mmask16((1u << left) - 1);
-    };
-    __m512i pos = _mm512_add_epi32(even, _mm512_setzero_si512());
-    const __m512i thirty_two = _mm512_set1_epi32(32);
+    __m512i pos = even;
     int found = 0;
-    for (int x = 0; x < n; x += 32, pos = _mm512_add_epi32(pos, thirty_two)) {
-      const __mmask16 live = lanes((n - x + 1) / 2);
-      const __m512i a0 = _mm512_maskz_loadu_epi32(lanes(width - x), row + x);
-      const __m512i a1 = _mm512_maskz_loadu_epi32(lanes(width - x - 16), row + x + 16);
-      const __m512i b0 = _mm512_maskz_loadu_epi32(lanes(width - x - 2), row + x + 2);
-      const __m512i b1 = _mm512_maskz_loadu_epi32(lanes(width - x - 18), row + x + 18);
-      const __m512i p0 = _mm512_and_si512(_mm512_permutex2var_epi32(a0, even, a1), rgb);
-      const __m512i p1 = _mm512_and_si512(_mm512_permutex2var_epi32(a0, odd, a1), rgb);
-      const __m512i p2 = _mm512_and_si512(_mm512_permutex2var_epi32(b0, even, b1), rgb);
-      const __m512i p3 = _mm512_and_si512(_mm512_permutex2var_epi32(b0, odd, b1), rgb);
-      __m512i h = _mm512_mullo_epi32(p0, k0);
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p1, k1));
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p2, k2));
-      h = _mm512_xor_si512(h, _mm512_mullo_epi32(p3, k3));
-      h = _mm512_xor_si512(h, _mm512_srli_epi32(h, 15));
-      const __m512i word = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, _mm512_srli_epi32(h, 21),
-                                                       bloom_.data(), 4);
-      const __m512i bit = _mm512_and_si512(_mm512_srli_epi32(h, 16), bits);
-      const __m512i bit2 = _mm512_and_si512(_mm512_srli_epi32(h, 11), bits);
-      const __mmask16 pass = _mm512_mask_test_epi32_mask(
-          live, _mm512_and_si512(_mm512_srlv_epi32(word, bit), _mm512_srlv_epi32(word, bit2)), one);
-      if (pass) {  // rarely: the keys of the listed runs are few
-        _mm512_storeu_si512(keys + found, _mm512_maskz_compress_epi32(pass, h));
-        _mm512_storeu_si512(xs + found, _mm512_maskz_compress_epi32(pass, pos));
-        found += __builtin_popcount(pass);
-      }
+    for (int x = 0; x < n; x += 32, pos = _mm512_add_epi32(pos, _mm512_set1_epi32(32))) {
+      const __m512i a0 = _mm512_maskz_loadu_epi32(Lanes(width - x), row + x);
+      const __m512i a1 = _mm512_maskz_loadu_epi32(Lanes(width - x - 16), row + x + 16);
+      const __m512i b0 = _mm512_maskz_loadu_epi32(Lanes(width - x - 2), row + x + 2);
+      const __m512i b1 = _mm512_maskz_loadu_epi32(Lanes(width - x - 18), row + x + 18);
+      const __m512i p[4] = {_mm512_permutex2var_epi32(a0, even, a1), _mm512_permutex2var_epi32(a0, odd, a1),
+                            _mm512_permutex2var_epi32(b0, even, b1), _mm512_permutex2var_epi32(b0, odd, b1)};
+      found = PassBloomAvx512(p, Lanes((n - x + 1) / 2), pos, keys, xs, found);
     }
     return found;
   }
