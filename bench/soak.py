@@ -314,8 +314,11 @@ def main():
     sampler.stop.set()
     wall = time.time() - started
 
-    log_path = next(iter(glob.glob(os.path.expanduser(f"~/.local/state/orvane/logs/run-*-{panel.pid}.log"))),
-                    None)
+    # The run log named after the panel's process id: the newest one, since process ids repeat (in a
+    # process namespace of its own every run's panel has about the same).
+    logs = [p for p in glob.glob(os.path.expanduser(f"~/.local/state/orvane/logs/run-*-{panel.pid}.log"))
+            if os.path.getmtime(p) >= started]
+    log_path = max(logs, key=os.path.getmtime) if logs else None
     log = read(log_path).splitlines() if log_path else []
 
     lost = []

@@ -231,6 +231,7 @@ std::string EngineObject::FindStrE(int x1, int y1, int x2, int y2, const std::st
 
 std::string EngineObject::FindPicBest(int x1, int y1, int x2, int y2, const std::string& names,
                                       const std::string& delta) {
+  vision::SearchTurn turn;
   Seen seen;
   if (!See(x1, y1, x2, y2, seen)) return {};
   return vision::FindPicBest(seen.view, seen.x, seen.y, folder_, names, delta);

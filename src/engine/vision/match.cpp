@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <condition_variable>
+#include <deque>
 #include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -1397,35 +1398,52 @@ struct SearchTurn::Memory {
 namespace {
 
 // The sets of working memory, one per turn; no more turns than the machine has cores (at least 2).
+// Turns go to the waiting searches in the order they came: with hundreds of threads searching, a
+// turn freed to whoever grabs it first could keep one waiting for many seconds.
 class TurnPool {
  public:
   TurnPool() : limit_(std::max(2u, std::thread::hardware_concurrency())) {}
 
   SearchTurn::Memory* Take() {
     std::unique_lock lock(mutex_);
-    freed_.wait(lock, [&] { return !free_.empty() || made_ < limit_; });
-    if (free_.empty()) {
-      ++made_;
-      return new SearchTurn::Memory;  // kept for good: the pool never gives memory back
+    if (waiting_.empty()) {
+      if (!free_.empty()) {
+        SearchTurn::Memory* m = free_.back();
+        free_.pop_back();
+        return m;
+      }
+      if (made_ < limit_) {
+        ++made_;
+        return new SearchTurn::Memory;  // kept for good: the pool never gives memory back
+      }
     }
-    SearchTurn::Memory* m = free_.back();
-    free_.pop_back();
-    return m;
+    Waiter me;
+    waiting_.push_back(&me);
+    me.handed.wait(lock, [&] { return me.memory != nullptr; });
+    return me.memory;
   }
   void Give(SearchTurn::Memory* m) {
-    {
-      std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) {
       free_.push_back(m);
+      return;
     }
-    freed_.notify_one();
+    Waiter* first = waiting_.front();
+    waiting_.pop_front();
+    first->memory = m;
+    first->handed.notify_one();  // under the lock: the waiter may not leave before it is told
   }
 
  private:
+  struct Waiter {
+    std::condition_variable handed;
+    SearchTurn::Memory* memory = nullptr;
+  };
   const unsigned limit_;
   std::mutex mutex_;
-  std::condition_variable freed_;
   unsigned made_ = 0;
   std::vector<SearchTurn::Memory*> free_;
+  std::deque<Waiter*> waiting_;
 };
 
 TurnPool& Turns() {

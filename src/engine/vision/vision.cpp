@@ -95,6 +95,7 @@ std::string FindPicBest(const engine::ImageView& image, int origin_x, int origin
                         const std::string& delta) {
   Tolerance tol = 0;
   if (!ParseHexColour(delta, tol)) return "";
+  SearchTurn turn;  // one turn for all its searches, not one each: they are some ten a template
   std::string out;
   ForEachInList(names, [&](std::string_view name) {
     const auto t = GetTemplate(folder, name);
