@@ -117,6 +117,33 @@ std::vector<NamedPicture> CartList() {
   return out;
 }
 
+std::vector<NamedPicture> ButtonList(const std::string& names, uint64_t seed) {
+  Random r{seed};
+  std::vector<NamedPicture> out;
+  for (std::size_t start = 0;;) {
+    const std::size_t bar = names.find('|', start);
+    const std::string name = names.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+    if (name.empty()) {
+      out.push_back({"", {}});
+    } else {
+      const int w = 10 + r.Below(31), h = 10 + r.Below(21);
+      out.push_back({name, Button(r, w, h)});
+    }
+    if (bar == std::string::npos) return out;
+    start = bar + 1;
+  }
+}
+
+void DrawMovingNoise(uint32_t* pixels, int w, int h, std::ptrdiff_t stride, uint64_t frame, int size) {
+  Random r{frame * 0x9E3779B97F4A7C15ull + 1};
+  const int sw = std::min(size, w), sh = std::min(size, h);
+  const int x0 = r.Below(w - sw + 1), y0 = r.Below(h - sh + 1);
+  for (int y = 0; y < sh; ++y) {
+    uint32_t* row = pixels + (y0 + y) * stride + x0;
+    for (int x = 0; x < sw; ++x) row[x] = Colour(r);
+  }
+}
+
 std::vector<NamedPicture> QuestLine() {
   Random r{64};
   engine::Image img(64, 14);

@@ -161,6 +161,55 @@ def mib(k):
     return f"{k / 1024:.0f} MiB"
 
 
+# What each task setting plays once every row is logged in, until 全部停止: its clients' scenario,
+# the plan's lines that bring every row into its polling loops (the last of them starts the measured
+# part), the text of a row's status that shows a row got there, and a label for the table.
+TASKS = {
+    "keys": {"scenario": "login.scn", "label": "key loops",
+             "steps": ["tick all", "select 组合框10 F1到F7", "press 键2"], "marker": None},
+    "territory": {"scenario": "territory.scn", "label": "占领",
+                  "steps": ["tick all", "select 组合框3 到图腾", "press 枪王", "wait workers {settle}",
+                            "select 组合框3 占领", "check 选择框4 off", "press 枪王"],
+                  "marker": "占领中"},
+    "questline": {"scenario": "questline.scn", "label": "到30级",
+                  "steps": ["tick all", "select 组合框5 到30级", "press 起号"],
+                  "marker": "调用接受完成任务线程"},
+    "family": {"scenario": "family.scn", "label": "发家致富功能",
+               "steps": ["tick all", "select 组合框12 发家致富功能", "press 按钮_功能1"],
+               "marker": "打出国家车"},
+    "cardmarch": {"scenario": "group.scn", "label": "card march",
+                  "steps": ["tick all", "select 组合框1 国旗3", "press 按钮_开始游戏",
+                            "wait workers {settle}", "select 组合框1 一键猜拳", "press 按钮_开始游戏",
+                            "sleep {settle_short}"],
+                  "marker": "已经点击剪刀"},
+}
+
+
+def budget_figures(log, start, end):
+    """The search budget's report lines logged in (start, end]: searches per second and cores of
+    search work (means), the longest poll wait and the longest pass of one poll loop (most)."""
+    rates, cores, waits, passes = [], [], [], []
+    for line in log:
+        t = parse_log_time(line)
+        if t is None or t <= start or t > end:
+            continue
+        m = re.search(r"search budget: (\d+) searches/s, ([\d.]+) cores of search work", line)
+        if not m:
+            continue
+        rates.append(int(m.group(1)))
+        cores.append(float(m.group(2)))
+        w = re.search(r", (\d+) ms at most", line)
+        waits.append(int(w.group(1)) if w else 0)
+        p = re.search(r"longest time between two polls of one loop ([\d.]+) s", line)
+        if p:
+            passes.append(float(p.group(1)))
+    if not rates:
+        return None
+    return {"searches": sum(rates) / len(rates), "cores": sum(cores) / len(cores),
+            "longest_wait_ms": max(waits), "longest_pass_s": max(passes) if passes else None,
+            "reports": len(rates)}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin", required=True)
@@ -170,31 +219,26 @@ def main():
     ap.add_argument("--scale", default="1")
     ap.add_argument("--idle", type=float, default=60)
     ap.add_argument("--keys", type=float, default=120)
+    ap.add_argument("--task", default="keys", choices=sorted(TASKS))
     a = ap.parse_args()
     n, work, display = a.clients, a.work, os.environ["DISPLAY"]
     scale = float(a.scale)
+    task = TASKS[a.task]
 
     # Launching, activating and binding one client take about 3.5 s of the login's own waits.
     login_timeout = int(120 + n * 10 * scale)
-    plan = f"""# The soak (bench/soak): log in, idle, key loops, stop.
-login {login_timeout}
-rows
-sleep {a.idle:g}
-tick all
-select 组合框10 F1到F7
-press 键2
-sleep {a.keys:g}
-stop
-wait rows all status {STOPPED} 30
-sleep 3
-rows
-"""
+    settle = int(300 + n * 3 * scale)
+    lines = [("head", f"# The soak (bench/soak): log in, idle, {task['label']}, stop."),
+             ("login", f"login {login_timeout}"), ("rows", "rows"), ("idle", f"sleep {a.idle:g}")]
+    for i, step in enumerate(task["steps"]):
+        lines.append((f"step{i}", step.format(settle=settle, settle_short=int(60 * scale) + 10)))
+    lines += [("task", f"sleep {a.keys:g}"), ("stop", "stop"), ("stopped", f"wait rows all status {STOPPED} 30"),
+              ("end", "sleep 3"), ("rows_end", "rows")]
+    plan = "\n".join(text for _, text in lines) + "\n"
     with open(f"{work}/soak.plan", "w") as f:
         f.write(plan)
-    steps = {}  # plan text -> line number
-    for number, line in enumerate(plan.splitlines(), 1):
-        if line and not line.startswith("#"):
-            steps.setdefault(line, number)
+    line_of = {key: number for number, (key, _) in enumerate(lines, 1)}
+    first_step = line_of["step0"]
 
     stderr = open(f"{work}/panel.err", "wb")
     started = time.time()
@@ -226,7 +270,7 @@ rows
             number, text = int(m.group(1)), m.group(2)
             s = sample(number)
             print(f"  {time.time() - started:7.1f} s  {text}", flush=True)
-            if text.startswith("sleep") and number == steps[f"sleep {a.idle:g}"]:
+            if number == line_of["idle"]:
                 clients = clients_of(display)
                 s["clients"] = len(clients)
                 s["client_pids"] = clients
@@ -239,11 +283,11 @@ rows
                 # Every row is logged in: nothing more reaches the clients until the key loops.
                 for path in glob.glob(f"{work}/records/record-*.txt"):
                     record_sizes[path] = os.path.getsize(path)
-            if text == f"sleep {a.keys:g}":
+            if number == line_of["task"]:
                 s["xconn"] = x_connections(panel.pid, a.xvfb_pid)
-            if text == "stop":
+            if number == line_of["stop"]:
                 s["alive"] = len(clients_of(display))
-            if text == "sleep 3":
+            if number == line_of["end"]:
                 s["hwm"] = kib(panel.pid, "VmHWM")
                 s["server_rss"] = kib(a.xvfb_pid, "VmRSS")
                 time.sleep(1)  # the stop pass has ended every thread; give the keys' releases a moment
@@ -270,8 +314,11 @@ rows
     sampler.stop.set()
     wall = time.time() - started
 
-    log_path = next(iter(glob.glob(os.path.expanduser(f"~/.local/state/orvane/logs/run-*-{panel.pid}.log"))),
-                    None)
+    # The run log named after the panel's process id: the newest one, since process ids repeat (in a
+    # process namespace of its own every run's panel has about the same).
+    logs = [p for p in glob.glob(os.path.expanduser(f"~/.local/state/orvane/logs/run-*-{panel.pid}.log"))
+            if os.path.getmtime(p) >= started]
+    log_path = max(logs, key=os.path.getmtime) if logs else None
     log = read(log_path).splitlines() if log_path else []
 
     lost = []
@@ -287,7 +334,7 @@ rows
     window_waits = last_post = None
     last_row_waits = {}
     for line in log:
-        if f"plan line {steps[f'login {login_timeout}']}: login" in line:
+        if f"plan line {line_of['login']}: login" in line:
             login_start = parse_log_time(line)
         elif f"status: {LOGGED_IN}" in line:
             login_end = parse_log_time(line)
@@ -311,17 +358,29 @@ rows
             return None
         return (s2[key] - s1[key]) / (s2["t"] - s1["t"])
 
-    idle_line, tick_line = steps[f"sleep {a.idle:g}"], steps["tick all"]
-    keys_line, stop_line = steps[f"sleep {a.keys:g}"], steps["stop"]
+    idle_line, tick_line = line_of["idle"], first_step
+    keys_line, stop_line = line_of["task"], line_of["stop"]
     idle_cpu, keys_cpu = cores(idle_line, tick_line), cores(keys_line, stop_line)
     idle_xcpu, keys_xcpu = cores(idle_line, tick_line, "xcpu"), cores(keys_line, stop_line, "xcpu")
     idle = samples.get(idle_line, {})
-    end = samples.get(steps["sleep 3"], {})
+    end = samples.get(line_of["end"], {})
+    budget = None
+    if samples.get(keys_line) and samples.get(stop_line):
+        budget = budget_figures(log, samples[keys_line]["t"], samples[stop_line]["t"])
+    # Rows that reached the task's polling loops, by their status (logged "slot N status: TEXT").
+    reached = set()
+    if task["marker"]:
+        for line in log:
+            rm = re.search(r"\] slot (\d+) status: (.*)$", line)
+            if rm and task["marker"] in rm.group(2):
+                reached.add(int(rm.group(1)))
+        if len(reached) != n:
+            lost.append(f"{n - len(reached)} rows never showed \"{task['marker']}\" (the task's polling loops)")
 
-    # --- records
+    # --- records (the key loops' passes, for the keys task)
     records = sorted(glob.glob(f"{work}/records/record-*.txt"))
     passes, bad = [], []
-    for path in records:
+    for path in records if a.task == "keys" else []:
         text = read(path)
         offset = record_sizes.get(path, 0)
         full, problem = check_keys(text.encode("utf-8")[offset:].decode("utf-8", "replace"))
@@ -376,7 +435,8 @@ rows
         return "n/a" if v is None else fmt.format(v)
 
     print()
-    print(f"soak: N={n}, time scale {a.scale}, idle {a.idle:g} s, key loops {a.keys:g} s, "
+    label = task["label"]
+    print(f"soak: N={n}, task {a.task}, time scale {a.scale}, idle {a.idle:g} s, {label} {a.keys:g} s, "
           f"{os.cpu_count()} cores, run {wall:.0f} s")
     print("login")
     if login_start and login_end:
@@ -390,8 +450,26 @@ rows
     print(f"  rows not logged in               {not_logged_in:8d}")
     print("resources")
     print(f"  panel CPU, {n} rows idle          {f(idle_cpu):>8} cores (target < 0.02)")
-    print(f"  panel CPU, {n} key loops          {f(keys_cpu):>8} cores (target < 0.3)")
-    print(f"  X server CPU, idle / key loops   {f(idle_xcpu):>8} / {f(keys_xcpu)} cores")
+    target = "0.3" if a.task == "keys" else "0.6"
+    print(f"  panel CPU, {n} rows {label:14} {f(keys_cpu):>8} cores (target < {target})")
+    print(f"  X server CPU, idle / {label:10} {f(idle_xcpu):>8} / {f(keys_xcpu)} cores"
+          f"{'' if a.task == 'keys' else ' (target < 0.4)'}")
+    if budget:
+        print(f"  searches                         {budget['searches']:8.0f} per s   "
+              f"({budget['cores']:.3f} cores of search work; from {budget['reports']} budget reports)")
+        if budget["longest_wait_ms"]:
+            print(f"  longest poll floor given         {budget['longest_wait_ms']:8d} ms   (stretched by the search budget)")
+        else:
+            print("  poll floor                       not stretched")
+        if budget["longest_pass_s"] is not None:
+            print(f"  longest interval between two polls of a slot {budget['longest_pass_s']:.3f} s"
+                  "   (without the routine's own pauses)")
+        else:
+            print("  polls                            none   (the task's loops have pauses of their own)")
+    elif a.task != "keys":
+        print("  searches                              n/a (no search budget report in the run log)")
+    if task["marker"]:
+        print(f"  rows that reached {label:14} {len(reached):5d}/{n}   (status \"{task['marker']}\")")
     print(f"  panel peak RSS                   {mib(end.get('hwm', 0)):>8}")
     print(f"  X server RSS, idle / peak        {mib(idle.get('server_rss', 0)):>8} / "
           f"{mib(max(sampler.peak_server_kib, end.get('server_rss', 0)))}")
@@ -404,14 +482,15 @@ rows
         print(f"  X clients of the server          {len(xres):8d}   (the server admits 256 by default)")
         print(f"  X resources per game client      {per:8.2f} MiB   (pixmaps of the rest, the panel's "
               f"captures among them: {other_pixmaps / 2**20:.0f} MiB)")
-    print(f"  panel threads: idle / key loops peak / after stop   {idle.get('threads', 'n/a')} / "
+    print(f"  panel threads: idle / {label} peak / after stop   {idle.get('threads', 'n/a')} / "
           f"{sampler.peak_threads} / {end.get('threads', 'n/a')}")
-    print(f"  panel X connections, idle / key loops   {idle.get('xconn', 'n/a')} / "
+    print(f"  panel X connections, idle / {label}   {idle.get('xconn', 'n/a')} / "
           f"{samples.get(keys_line, {}).get('xconn', 'n/a')}"
           f"   (Qt's own and the backends')")
     print("correctness")
-    print(f"  key passes in order              {len(records) - len(bad):5d}/{n} clients"
-          f"   (passes per client {min(passes) if passes else 0}..{max(passes) if passes else 0})")
+    if a.task == "keys":
+        print(f"  key passes in order              {len(records) - len(bad):5d}/{n} clients"
+              f"   (passes per client {min(passes) if passes else 0}..{max(passes) if passes else 0})")
     print(f"  clients running at the stop      {f(alive, '{:d}'):>8}")
     print(f"  keys held after the stop         {len(held):8d}")
     print(f"  threads left after the stop      {f(threads_left, '{:d}'):>8}")

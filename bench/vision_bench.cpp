@@ -4,7 +4,9 @@
 // side by side. OpenCV runs on one thread with TM_CCORR_NORMED on BGR; its score has to reach 0.99 to
 // count as a hit, so on a miss it computes every template's map as ours examines every template.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +20,10 @@
 #include "engine/vision/match.h"
 #include "engine/vision/names.h"
 #include "engine/vision/vision.h"
+#include "automation/game_steps.h"
 #include "scene.h"
+#include "tasks/questline/quest_searches.h"
+#include "tasks/territory/territory.h"
 
 #ifdef ORVANE_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -151,6 +156,69 @@ void OursWith(benchmark::State& state, const PicCase& c, vision::Isa isa) {
   for (auto _ : state) benchmark::DoNotOptimize(vision::SearchTemplates(view, list, tol, c.sim, 0, isa));
 }
 
+// The searches the polling loops make, as the routines make them, over the busy screen with their
+// lists drawn as buttons (none of them shows): the cost of one search of each shape, and the page
+// faults it causes (fresh working memory shows there), alone and with many threads searching.
+struct ShapeCase {
+  const char* name;
+  const SearchSpec& search;
+};
+
+const ShapeCase kShapeCases[] = {
+    {"skill_bar_505050", kSecondSkillReady},         {"revive_000000", kSearchRevive},
+    {"totem_505050", kFindTotemPrompt},              {"quest_accept_505050", quest::kSearchAcceptQuestButton},
+    {"quest_region_505050", quest::kSearchMonkeyBox}, {"close_list_000000", kSearchCloseListWithMap},
+};
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// The search's region of the busy screen, clipped to the window as the component clips it, with
+// its first pixel's place; the shapes' pictures are written on the first call.
+engine::ImageView ShapeRegion(const ShapeCase& c, int& x1, int& y1) {
+  World& w = TheWorld();
+  static const bool written = [] {
+    uint64_t seed = 100;
+    for (const ShapeCase& c : kShapeCases) WritePictures(TheWorld().folder, ButtonList(c.search.list, seed++));
+    return true;
+  }();
+  (void)written;
+  const SearchSpec& s = c.search;
+  x1 = std::max(0, s.x1);
+  y1 = std::max(0, s.y1);
+  const int x2 = std::min(w.screen.width - 1, s.x2), y2 = std::min(w.screen.height - 1, s.y2);
+  return w.screen.Crop(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+}
+
+void Shape(benchmark::State& state, const ShapeCase& c) {
+  World& w = TheWorld();
+  const SearchSpec& s = c.search;
+  int x1 = 0, y1 = 0;
+  const engine::ImageView view = ShapeRegion(c, x1, y1);
+  std::string result;
+  const long faults = MinorFaults();
+  for (auto _ : state) {
+    result = vision::FindPic(view, x1, y1, w.folder, s.list, s.delta, s.similarity, s.direction);
+    benchmark::DoNotOptimize(result);
+  }
+  if (state.thread_index() == 0) {
+    state.counters["faults"] = benchmark::Counter(double(MinorFaults() - faults) / double(state.iterations()));
+    state.SetLabel(std::to_string(view.width) + "x" + std::to_string(view.height));
+  }
+  if (result != kNotFound) state.SkipWithError(("found " + result).c_str());
+}
+
+// The best-place diagnostic a stuck search asks for (once per slot and search), on the same shapes.
+void ShapeBest(benchmark::State& state, const ShapeCase& c) {
+  int x1 = 0, y1 = 0;
+  const engine::ImageView view = ShapeRegion(c, x1, y1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(vision::FindPicBest(view, x1, y1, TheWorld().folder, c.search.list, c.search.delta));
+}
+
 struct TextCase {
   const char* name;
   engine::Image World::*screen;
@@ -267,6 +335,21 @@ int Register() {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->MinTime(2.0);
+  for (const ShapeCase& c : kShapeCases) {
+    benchmark::RegisterBenchmark((std::string("shape/") + c.name).c_str(), [&c](benchmark::State& s) { Shape(s, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
+    // Many threads searching at once, as the polling slots do: the CPU time per search shows what
+    // working memory that is not reused costs.
+    benchmark::RegisterBenchmark((std::string("shape-threads/") + c.name).c_str(),
+                                 [&c](benchmark::State& s) { Shape(s, c); })
+        ->Unit(benchmark::kMillisecond)
+        ->Threads(16)
+        ->MinTime(1.0);
+    benchmark::RegisterBenchmark((std::string("shape-best/") + c.name).c_str(),
+                                 [&c](benchmark::State& s) { ShapeBest(s, c); })
+        ->Unit(benchmark::kMillisecond);
+  }
 #ifdef ORVANE_BENCH_OPENCV
   for (const PicCase& c : kPicCases)
     benchmark::RegisterBenchmark((std::string("opencv/") + c.name).c_str(), [&c](benchmark::State& s) { Peer(s, c); })

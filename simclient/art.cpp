@@ -53,6 +53,11 @@ uint32_t BackgroundPixel(int x, int y) {
   return engine::Rgb(Plain(r), Plain(g), Plain(b));
 }
 
+uint32_t NoisePixel(uint64_t seed, int x, int y) {
+  const uint32_t v = Mix(uint32_t(seed) * 2654435761u ^ uint32_t(seed >> 32) ^ Mix(uint32_t(x) * 73856093u ^ uint32_t(y)));
+  return engine::Rgb(Plain(int(v & 0xff)), Plain(int(v >> 8 & 0xff)), Plain(int(v >> 16 & 0xff)));
+}
+
 engine::Image TemplatePicture(const std::string& path) {
   engine::Image image(kTemplateWidth, kTemplateHeight);
   Random random{NameHash(path)};

@@ -25,6 +25,8 @@ uint64_t NameHash(const std::string& text);
 
 // The busy, non-uniform background at (x, y).
 uint32_t BackgroundPixel(int x, int y);
+// A pixel of noise in plain colours, different for every `seed`.
+uint32_t NoisePixel(uint64_t seed, int x, int y);
 
 // The picture generated for a template path ("folder/name.bmp"): 2x2 blocks in the eight corner
 // colours of the RGB cube, different for every path.

@@ -2,10 +2,10 @@
 // and answers clicks, wheel turns, keys and typed text as the scenario says. See docs/simclient.md.
 //
 //   zhengtu.dat [--scenario FILE] [--templates FOLDER] [--accounts FILE] [--record FILE]
-//               [--screen NAME] [--pos X,Y]
+//               [--screen NAME] [--pos X,Y] [--animate MS]
 //
 // Every option has an environment variable that it overrides: ORVANE_SIM_SCENARIO,
-// ORVANE_SIM_TEMPLATES, ORVANE_SIM_ACCOUNTS, ORVANE_SIM_RECORD. Everything is read and checked before
+// ORVANE_SIM_TEMPLATES, ORVANE_SIM_ACCOUNTS, ORVANE_SIM_RECORD, ORVANE_SIM_ANIMATE. Everything is read and checked before
 // the display is opened: a problem is one line on standard error and exit code 2.
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   orvane::CommandLine cli(
       "zhengtu.dat",
       "zhengtu.dat [--scenario FILE] [--templates FOLDER] [--accounts FILE] [--record FILE] [--screen NAME] "
-      "[--pos X,Y]",
+      "[--pos X,Y] [--animate MS]",
       "The simulated game client: plays the screens of a scenario in a 1280x800 window titled 征途 and "
       "answers clicks, wheel turns, keys and typed text as the scenario says (docs/simclient.md). "
       "Everything is read and checked before the display (DISPLAY) is opened: a problem is one line on "
@@ -101,6 +101,14 @@ int main(int argc, char** argv) {
       ->option_text("NAME");
   cli->add_option("--pos", pos, "the window's place on the screen (default: cascaded from the top left)")
       ->option_text("X,Y");
+  int animate_ms = 0;
+  cli->add_option("--animate", animate_ms,
+                  "every MS milliseconds, move the squares of noise the scenario's \"noise\" lines place, so "
+                  "the window changes from one capture to the next (default: $ORVANE_SIM_ANIMATE, else 0: "
+                  "still)")
+      ->option_text("MS")
+      ->envname("ORVANE_SIM_ANIMATE")
+      ->check(CLI::Range(0, 60'000));
   if (const auto code = cli.Parse(argc, argv)) return *code;
   if (!pos.empty() && std::sscanf(pos.c_str(), "%d,%d", &o.x, &o.y) != 2)
     return cli.Mistake("--pos takes X,Y");
@@ -204,16 +212,43 @@ int main(int argc, char** argv) {
     return true;
   };
 
+  // While it animates, the squares of noise move every animate_ms.
+  const bool animating = animate_ms > 0 && !play->scenario.noise.empty();
+  uint64_t step = 0;
+  std::vector<NoiseSquare> noise = animating ? NoiseAt(play->scenario.noise, step) : std::vector<NoiseSquare>{};
+  Clock::time_point next_step = Clock::now() + std::chrono::milliseconds(animate_ms);
   for (;;) {
     // Every waiting event first, then one repaint of what changed.
-    do {
+    if (animating) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_step - Clock::now()).count();
+      if (left > 0) WaitForEvents(display, int(left));
+      if (Clock::now() >= next_step) {
+        next_step += std::chrono::milliseconds(animate_ms);
+        if (next_step < Clock::now()) next_step = Clock::now() + std::chrono::milliseconds(animate_ms);
+        // Each square where it was and where it goes, each painted alone: far apart, their union
+        // would be most of the window.
+        std::vector<Rect> repaint;
+        for (const NoiseSquare& n : noise) repaint.push_back(n.rect);
+        noise = NoiseAt(play->scenario.noise, ++step);
+        for (const NoiseSquare& n : noise) repaint.push_back(n.rect);
+        if (mapped) {
+          for (const Rect& r : repaint)
+            PaintArea(display, window, gc, r, [&](const Rect& strip, uint32_t* pixels, int stride) {
+              play->art.Paint(shown, strip, pixels, stride, noise);
+            });
+          XFlush(display);
+        }
+      }
+    }
+    while (!animating || XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
       if (!handle(event)) {
         XCloseDisplay(display);
         return 0;
       }
-    } while (XPending(display));
+      if (!XPending(display)) break;
+    }
 
     std::vector<Shown> now = session.Visible();
     add_damage(Changed(play->art, shown, now));
@@ -222,7 +257,7 @@ int main(int argc, char** argv) {
     damage = {std::max(damage.x1, 0), std::max(damage.y1, 0), std::min(damage.x2, kWidth - 1),
               std::min(damage.y2, kHeight - 1)};
     PaintArea(display, window, gc, damage, [&](const Rect& strip, uint32_t* pixels, int stride) {
-      play->art.Paint(shown, strip, pixels, stride);
+      play->art.Paint(shown, strip, pixels, stride, noise);
     });
     XSync(display, False);
     damage = {};

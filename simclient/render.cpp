@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "engine/vision/bmp.h"
 #include "engine/vision/names.h"
@@ -139,11 +140,31 @@ Rect Artwork::Bounds(const Shown& s) const {
   return {};
 }
 
-void Artwork::Paint(const std::vector<Shown>& shown, const Rect& area, uint32_t* out, int stride) const {
+std::vector<NoiseSquare> NoiseAt(const std::vector<Rect>& areas, uint64_t step) {
+  std::vector<NoiseSquare> out;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const Rect& a = areas[i];
+    const uint64_t seed = NameHash(std::to_string(step) + "/" + std::to_string(i));
+    const int w = std::min(kNoiseSide, a.x2 - a.x1 + 1), h = std::min(kNoiseSide, a.y2 - a.y1 + 1);
+    const int x = a.x1 + int(seed % uint64_t(a.x2 - a.x1 + 2 - w));
+    const int y = a.y1 + int((seed >> 24) % uint64_t(a.y2 - a.y1 + 2 - h));
+    out.push_back({{x, y, x + w - 1, y + h - 1}, seed});
+  }
+  return out;
+}
+
+void Artwork::Paint(const std::vector<Shown>& shown, const Rect& area, uint32_t* out, int stride,
+                    const std::vector<NoiseSquare>& noise) const {
   const int w = area.x2 - area.x1 + 1;
   for (int y = area.y1; y <= area.y2; ++y) {
     uint32_t* row = out + size_t(y - area.y1) * size_t(stride);
     for (int x = 0; x < w; ++x) row[x] = BackgroundPixel(area.x1 + x, y);
+  }
+  for (const NoiseSquare& n : noise) {
+    const Rect clip = Intersect(n.rect, area);
+    for (int y = clip.y1; y <= clip.y2; ++y)
+      for (int x = clip.x1; x <= clip.x2; ++x)
+        out[size_t(y - area.y1) * size_t(stride) + size_t(x - area.x1)] = NoisePixel(n.seed, x, y);
   }
   auto put = [&](int x, int y, uint32_t colour) {
     if (area.Contains(x, y)) out[size_t(y - area.y1) * size_t(stride) + size_t(x - area.x1)] = colour;

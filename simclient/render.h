@@ -13,6 +13,16 @@
 
 namespace orvane::sim {
 
+// A square of noise a client that animates shows: what makes its frames change between captures.
+struct NoiseSquare {
+  Rect rect;
+  uint64_t seed = 0;
+};
+inline constexpr int kNoiseSide = 24;
+// The squares at animation step `step`: one in each of `areas`, at a place and in colours the step
+// chooses (plain colours, so no picture matches them).
+std::vector<NoiseSquare> NoiseAt(const std::vector<Rect>& areas, uint64_t step);
+
 class Artwork {
  public:
   // Reads every picture the scenario names from `folder` (names resolved as the engine resolves
@@ -22,9 +32,10 @@ class Artwork {
 
   // The pixels `shown` covers (inclusive); empty (x1 > x2) for nothing.
   Rect Bounds(const Shown& shown) const;
-  // Paints the background and then `shown` in order, for the inclusive `area`, into `out` (pixel
-  // (area.x1, area.y1) at out[0], `stride` pixels per row).
-  void Paint(const std::vector<Shown>& shown, const Rect& area, uint32_t* out, int stride) const;
+  // Paints the background, the squares of `noise` on it and then `shown` in order, for the
+  // inclusive `area`, into `out` (pixel (area.x1, area.y1) at out[0], `stride` pixels per row).
+  void Paint(const std::vector<Shown>& shown, const Rect& area, uint32_t* out, int stride,
+             const std::vector<NoiseSquare>& noise = {}) const;
 
  private:
   std::map<std::string, engine::Image> pictures_;

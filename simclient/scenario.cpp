@@ -338,6 +338,7 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, const std::stri
           error = inner_error;
           return std::nullopt;
         }
+        s.noise.insert(s.noise.end(), inner->noise.begin(), inner->noise.end());
         for (Screen& included : inner->screens) {
           if (s.Find(included.name))
             throw Problem{number, "screen \"" + included.name + "\" is defined twice"};
@@ -345,6 +346,9 @@ std::optional<Scenario> Scenario::Parse(const std::string& text, const std::stri
         }
         if (s.start.empty()) s.start = inner->start;
         screen = nullptr;
+      } else if (t[0] == "noise") {
+        if (t.size() != 5) throw Problem{number, "noise takes X1 Y1 X2 Y2"};
+        s.noise.push_back(Parser(t, number).RectAt(1));
       } else if (t[0] == "extend") {
         if (t.size() != 2) throw Problem{number, "extend takes one screen name"};
         auto it = std::find_if(s.screens.begin(), s.screens.end(),

@@ -68,6 +68,8 @@ struct Scenario {
   std::string source;
   std::string start;
   std::vector<Screen> screens;
+  // Where a client that animates (--animate) keeps a square of noise moving, on every screen.
+  std::vector<Rect> noise;
 
   const Screen* Find(const std::string& name) const;
   // Every template path the scenario may draw (list items expanded), first use first.

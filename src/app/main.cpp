@@ -54,11 +54,12 @@ struct Options {
   std::string run;
   double time_scale = 1.0;
   int stuck_search_misses = orvane::SearchStreaks::kDefaultLimit;
+  double search_budget = orvane::SearchBudget::kDefaultCores;
 };
 
 constexpr const char* kSynopsis =
     "orvane [--folder DIR] [--run PLAN | --autologin[=SECONDS] [--screenshot FILE.png]] [--time-scale F]"
-    " [--stuck-search N]";
+    " [--stuck-search N] [--search-budget CORES]";
 
 // Empty when the program goes on; otherwise its exit code (after --help, --version or a mistake).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
@@ -114,6 +115,20 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
       ->option_text("N")
       ->envname("ORVANE_STUCK_SEARCH_MISSES")
       ->check(CLI::NonNegativeNumber);
+  cli->add_option("--search-budget", options.search_budget,
+                  "the CPU all template and word searches may take together, in cores: while the slots "
+                  "search more, the poll floor of those that search the most grows, up to 0.9 s "
+                  "(default: $ORVANE_SEARCH_BUDGET, else 0.5)")
+      ->option_text("CORES")
+      ->envname("ORVANE_SEARCH_BUDGET")
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            char* end = nullptr;
+            const double cores = std::strtod(value.c_str(), &end);
+            if (end != value.c_str() && *end == '\0' && cores > 0 && cores <= 256) return "";
+            return "takes a number of cores more than 0 and at most 256, not \"" + value + "\"";
+          },
+          "", "Cores"));
   if (const auto code = cli.Parse(argc, argv)) return code;
   options.autologin = autologin->count() > 0;
   return std::nullopt;
@@ -186,6 +201,9 @@ int main(int argc, char** argv) {
   Runtime rt(form, clock);
   rt.stuck_search_misses = options.stuck_search_misses;
   spdlog::info("a search is reported stuck after {} misses in a row", rt.stuck_search_misses);
+  rt.search_budget.SetCores(options.search_budget);
+  spdlog::info("search budget: {} cores; the poll floor is {} ms and stretches to {} ms at most",
+               rt.search_budget.cores(), rt.poll_interval_ms, SearchBudget::kLongestWaitMs);
   StartUpPorts ports;
   ports.create_object = [&] { return CreateComponentObject(kComponentProgId, registry); };
   ports.install = [&] { InstallComponent(install_plan); };

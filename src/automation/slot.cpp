@@ -54,11 +54,23 @@ std::string BestFraction(const std::string& best_places) {
   return best < 0 ? std::string("unknown") : fmt::format("{:.4f}", best);
 }
 
+// The CPU the search took, charged to the slot in the search budget (in clock microseconds).
+template <typename Search>
+std::string Charged(Runtime& rt, int slot, Search search) {
+  SearchBudget& budget = rt.search_budget;
+  const int64_t before = budget.work_clock();
+  std::string answer = search();
+  const double work_us = double(budget.work_clock() - before) / rt.clock.Scale();
+  budget.Charge(slot, int64_t(work_us), rt.clock.TickCount());
+  return answer;
+}
+
 }  // namespace
 
 FindResult TrackedSearch(Runtime& rt, int slot, AutomationInstance& instance, const SearchSpec& s) {
-  const FindResult result =
-      ParseFindResult(instance.FindPicE(s.x1, s.y1, s.x2, s.y2, s.list, s.delta, s.similarity, s.direction));
+  const FindResult result = ParseFindResult(Charged(rt, slot, [&] {
+    return instance.FindPicE(s.x1, s.y1, s.x2, s.y2, s.list, s.delta, s.similarity, s.direction);
+  }));
   const uint64_t key = SearchKey()
                            .Add(s.x1).Add(s.y1).Add(s.x2).Add(s.y2).Add(s.direction).Add(s.similarity)
                            .Add(s.list).Add(s.delta)
@@ -67,14 +79,17 @@ FindResult TrackedSearch(Runtime& rt, int slot, AutomationInstance& instance, co
     spdlog::warn("{}: search stuck, {} misses in a row: routine \"{}\", list \"{}\", region {},{},{},{}, "
                  "delta {}, similarity {}, best fraction {}",
                  Who(slot), rt.stuck_search_misses, s.step ? s.step : "?", s.list, s.x1, s.y1, s.x2, s.y2,
-                 s.delta, s.similarity, BestFraction(instance.FindPicBest(s.x1, s.y1, s.x2, s.y2, s.list, s.delta)));
+                 s.delta, s.similarity, BestFraction(Charged(rt, slot, [&] {
+                   return instance.FindPicBest(s.x1, s.y1, s.x2, s.y2, s.list, s.delta);
+                 })));
   }
   return result;
 }
 
 FindResult TrackedTextSearch(Runtime& rt, int slot, AutomationInstance& instance, const TextSearchSpec& s) {
-  const FindResult result =
-      ParseFindResult(instance.FindStrE(s.x1, s.y1, s.x2, s.y2, s.words, s.colours, s.similarity));
+  const FindResult result = ParseFindResult(Charged(rt, slot, [&] {
+    return instance.FindStrE(s.x1, s.y1, s.x2, s.y2, s.words, s.colours, s.similarity);
+  }));
   const uint64_t key = SearchKey()
                            .Add("words")
                            .Add(s.x1).Add(s.y1).Add(s.x2).Add(s.y2).Add(s.similarity).Add(s.words).Add(s.colours)
@@ -83,7 +98,9 @@ FindResult TrackedTextSearch(Runtime& rt, int slot, AutomationInstance& instance
     spdlog::warn("{}: search stuck, {} misses in a row: routine \"{}\", words \"{}\", colours \"{}\", "
                  "region {},{},{},{}, similarity {}, best fraction {}",
                  Who(slot), rt.stuck_search_misses, s.step ? s.step : "?", s.words, s.colours, s.x1, s.y1, s.x2,
-                 s.y2, s.similarity, BestFraction(instance.FindStrBest(s.x1, s.y1, s.x2, s.y2, s.words, s.colours)));
+                 s.y2, s.similarity, BestFraction(Charged(rt, slot, [&] {
+                   return instance.FindStrBest(s.x1, s.y1, s.x2, s.y2, s.words, s.colours);
+                 })));
   }
   return result;
 }
@@ -113,7 +130,10 @@ void Slot::SendString(const std::string& text) const {
 void Slot::Pause(int64_t ms) const { PreciseDelay(rt_.clock, ms); }
 void Slot::Pause(int64_t lo, int64_t hi) const { RandomPause(rt_.clock, lo, hi); }
 void Slot::Reseed() const { ReseedRandom(rt_.clock); }
-void Slot::PollPause() const { PreciseDelay(rt_.clock, rt_.poll_interval_ms); }
+void Slot::PollPause() const {
+  PreciseDelay(rt_.clock, rt_.search_budget.PollWait(slot_, rt_.poll_interval_ms, rt_.clock.TickCount()));
+  rt_.search_budget.PollDone();
+}
 
 void Slot::Status(const std::string& text) const { rt_.list().SetStatus(slot_, text); }
 

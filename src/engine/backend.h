@@ -18,7 +18,8 @@ class Backend {
   virtual ~Backend() = default;
   // Size of the client area (of the screen when unbound); false when there is nothing to see.
   virtual bool Size(int& width, int& height) = 0;
-  // Captures [x, x+w) x [y, y+h), which lies inside Size(), into `out` (resized to w x h).
+  // Captures [x, x+w) x [y, y+h), which lies inside Size(), into `out` (w x h; its pixels may be
+  // left longer, so that a buffer reused for captures of different sizes is never cleared again).
   virtual bool Capture(int x, int y, int w, int h, Image& out) = 0;
   virtual void MoveTo(int x, int y) = 0;
   virtual void LeftClick() = 0;
@@ -33,11 +34,9 @@ class Backend {
   virtual bool SendString(uint64_t window, const std::string& text) = 0;
 };
 
-// Sees nothing and sends nowhere: an object before it is bound, on a machine without a display.
-class NullBackend final : public Backend {
+// Sends nowhere: the base of backends that only show pictures (tests, tools, benches).
+class InputlessBackend : public Backend {
  public:
-  bool Size(int&, int&) override { return false; }
-  bool Capture(int, int, int, int, Image&) override { return false; }
   void MoveTo(int, int) override {}
   void LeftClick() override {}
   void RightClick() override {}
@@ -46,6 +45,13 @@ class NullBackend final : public Backend {
   void KeyDown(int) override {}
   void KeyUp(int) override {}
   bool SendString(uint64_t, const std::string&) override { return false; }
+};
+
+// Sees nothing and sends nowhere: an object before it is bound, on a machine without a display.
+class NullBackend final : public InputlessBackend {
+ public:
+  bool Size(int&, int&) override { return false; }
+  bool Capture(int, int, int, int, Image&) override { return false; }
 };
 
 // This system's backends: X11 on Linux, Win32 on Windows. Null when there is none (a build without

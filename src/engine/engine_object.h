@@ -1,6 +1,8 @@
 // One object of our automation component: what it is bound to, its template folder, its dictionary.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,15 +46,35 @@ class EngineObject final : public ComponentObject {
   int KeyUp(int code) override;
   int SendString(int64_t window, const std::string& text) override;
 
+  // The threads of one slot search the same window within milliseconds of each other. A frame
+  // captured for one search serves this object's later searches of a region inside it while it is
+  // at most `max_age_us` old and nothing was sent to the window since it was taken (0: every search
+  // captures). An object made with EngineObject() shares for kFrameShareUs; one given a backend of
+  // its own (tests, tools) only when asked. `now_us` tells the age (the steady clock by default).
+  static constexpr int64_t kFrameShareUs = 10'000;
+  void ShareFrames(int64_t max_age_us, std::function<int64_t()> now_us = nullptr);
+
+  struct Frame;
+
  private:
+  // What a search reads: the inclusive region x1..x2, y1..y2 clipped to what can be seen, in a
+  // frame captured for it or shared; `x`, `y` is where the view's first pixel lies.
+  struct Seen {
+    std::shared_ptr<const Frame> frame;
+    ImageView view;
+    int x = 0, y = 0;
+  };
+  bool See(int x1, int y1, int x2, int y2, Seen& seen);
   Backend& backend();
-  // Captures the inclusive region x1..x2, y1..y2 clipped to what can be seen; false when nothing
-  // of it can be seen. `origin_*` is where the captured image's first pixel lies.
-  bool CaptureRegion(int x1, int y1, int x2, int y2, int& origin_x, int& origin_y, Image& out);
+  void NoteInput();
 
   std::unique_ptr<Backend> backend_;
   std::string folder_;
   std::shared_ptr<const vision::Dictionary> dictionary_;
+  int64_t share_us_ = 0;
+  std::function<int64_t()> now_us_;
+  uint64_t share_id_;        // whose frames are this object's; new at every bind
+  uint64_t last_input_ = 0;  // when input was last sent, on the capture sequence
 };
 
 inline constexpr const char* kNotFound = "-1|-1|-1";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/clock.h"
+#include "frame/search_budget.h"
 #include "frame/search_streaks.h"
 #include "frame/tables.h"
 #include "frame/threads.h"
@@ -35,6 +36,9 @@ class Runtime {
   Workers workers;
   // The wait of one pass of a loop that has no pause of its own (200 slots must not spin).
   int64_t poll_interval_ms = 50;
+  // The search work of all slots against its budget: stretches the poll floor while they search
+  // more than it allows.
+  SearchBudget search_budget;
   // Misses in a row of the same template search on a slot after which the run log gets one line
   // saying so (0: never); and the counts.
   int stuck_search_misses = SearchStreaks::kDefaultLimit;

@@ -138,6 +138,8 @@ TEST(CommandLines, AMistakeIsOneLineAndTheUsageWithExitTwo) {
       {"orvane", {"--folder"}, "option --folder needs a value"},
       {"orvane", {"--folder", "-x"}, taken("--folder", "-x")},
       {"orvane", {"--time-scale", "2"}, "--time-scale: takes a number more than 0 and at most 1, not \"2\""},
+      {"orvane", {"--search-budget", "0"},
+       "--search-budget: takes a number of cores more than 0 and at most 256, not \"0\""},
       {"orvane", {"--autologin=0"}, "--autologin: takes a whole number of seconds, at least 1, not \"0\""},
       {"orvane", {"--autologin", "60"}, "unexpected argument \"60\""},
       {"orvane", {"--screenshot", "p.png"}, "--screenshot requires --autologin"},

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <functional>
@@ -10,6 +9,7 @@
 #include "catalog/catalog.h"
 #include "automation/game_steps.h"
 #include "frame/stops.h"
+#include "support/captured_log.h"
 #include "support/panel_fixture.h"
 #include "support/quiet_object.h"
 #include "support/scripted_component.h"
@@ -248,20 +248,7 @@ TEST(Catalog, NamesEveryTemplateOnceWithFoldersAsPaths) {
 namespace orvane {
 namespace {
 
-// Everything logged while it lives.
-class CapturedLog {
- public:
-  CapturedLog() : previous_(spdlog::default_logger()) {
-    auto logger = std::make_shared<spdlog::logger>("captured", std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_));
-    spdlog::set_default_logger(logger);
-  }
-  ~CapturedLog() { spdlog::set_default_logger(previous_); }
-  std::string Text() const { return stream_.str(); }
-
- private:
-  std::shared_ptr<spdlog::logger> previous_;
-  std::ostringstream stream_;
-};
+using testing::CapturedLog;
 
 // A component that never finds anything, and counts how often it is asked for the best places.
 class MissingEverything : public testing::QuietObject {

@@ -127,6 +127,23 @@ struct Generated {
   std::vector<const Template*> list;
 };
 
+// Changes about as many pixels of `t`, planted in `screen` at (px, py), as `sim` lets differ: one
+// fewer, as many, or one more.
+void SpoilPlanted(engine::Image& screen, const engine::Image& t, int px, int py, Tolerance tol, double sim,
+                  std::mt19937& rng) {
+  const int m = AllowedMismatches(t.width * t.height, sim);
+  const int spoil = std::max(0, m + int(rng() % 3) - 1);
+  for (int k = 0; k < spoil; ++k) {
+    const int x = int(rng() % uint32_t(t.width)), y = int(rng() % uint32_t(t.height));
+    screen.At(px + x, py + y) = Perturb(t.At(x, y), tol, rng);
+  }
+}
+
+void Add(Generated& g, engine::Image t) {
+  g.owned.push_back(std::make_unique<Template>(std::move(t)));
+  g.list.push_back(g.owned.back().get());
+}
+
 Generated Generate(uint32_t seed, Tolerance tol, double sim) {
   std::mt19937 rng(seed);
   Generated g;
@@ -159,8 +176,7 @@ Generated Generate(uint32_t seed, Tolerance tol, double sim) {
         }
       }
     }
-    g.owned.push_back(std::make_unique<Template>(std::move(t)));
-    g.list.push_back(g.owned.back().get());
+    Add(g, std::move(t));
   }
   return g;
 }
@@ -241,50 +257,149 @@ Generated GenerateButtons(uint32_t seed, Tolerance tol, double sim) {
       const int py = rng() % 3 == 0 ? 0 : rng() % 2 ? h - th : int(rng() % uint32_t(h - th + 1));
       for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) g.screen.At(px + x, py + y) = shift(t.At(x, y), 0, true);
-      if (mode == 7) {
-        const int m = AllowedMismatches(tw * th, sim);
-        const int spoil = std::max(0, m + int(rng() % 3) - 1);  // just under, at, or just over
-        for (int k = 0; k < spoil; ++k) {
-          const int x = int(rng() % uint32_t(tw)), y = int(rng() % uint32_t(th));
-          g.screen.At(px + x, py + y) = Perturb(t.At(x, y), tol, rng);
-        }
-      }
+      if (mode == 7) SpoilPlanted(g.screen, t, px, py, tol, sim, rng);
     }
-    g.owned.push_back(std::make_unique<Template>(std::move(t)));
-    g.list.push_back(g.owned.back().get());
+    Add(g, std::move(t));
   }
   return g;
 }
 
+struct SearchCase {
+  Tolerance tol;
+  double sim;
+};
+
+// Every instruction set's search of a generated case against the definition; `hit` says whether
+// the definition finds something.
+::testing::AssertionResult SameAsTheDefinition(const Generated& g, const SearchCase& c, int direction, bool& hit) {
+  const auto expected = Reference(g.screen.View(), g.list, c.tol, c.sim, direction);
+  hit = expected.has_value();
+  for (Isa isa : Isas()) {
+    const std::string found = Show(SearchTemplates(g.screen.View(), g.list, c.tol, c.sim, direction, isa));
+    if (found != Show(expected))
+      return ::testing::AssertionFailure() << "isa " << IsaName(isa) << " tol " << std::hex << c.tol << std::dec
+                                           << " sim " << c.sim << " dir " << direction << ": " << found
+                                           << ", the definition " << Show(expected);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(MatchTest, DeltasAndLowSimilaritiesEqualTheDefinition) {
-  struct Case {
-    Tolerance tol;
-    double sim;
-  };
-  const Case cases[] = {
+  const SearchCase cases[] = {
       {0x050505, 0.3}, {0x050505, 0.5}, {0x050505, 0.8}, {0x101010, 0.3}, {0x101010, 0.5},
       {0x101010, 0.8}, {0x505050, 0.3}, {0x505050, 0.5}, {0x505050, 0.8}, {0x505050, 0.9},
       {0x000000, 0.3}, {0x000000, 0.5}, {0x000000, 0.8}, {0x102030, 0.8},
   };
   int all_hits = 0, all_runs = 0;
-  for (const Case& c : cases) {
+  for (const SearchCase& c : cases) {
     int hits = 0;
     for (uint32_t seed = 1; seed <= 40; ++seed, ++all_runs) {
-      const int direction = seed % 2 ? 0 : 3;
-      Generated g = GenerateButtons(seed * 7919 + c.tol, c.tol, c.sim);
-      auto expected = Reference(g.screen.View(), g.list, c.tol, c.sim, direction);
-      hits += expected.has_value();
-      for (Isa isa : Isas())
-        ASSERT_EQ(Show(SearchTemplates(g.screen.View(), g.list, c.tol, c.sim, direction, isa)),
-                  Show(expected))
-            << "seed " << seed << " isa " << IsaName(isa) << " tol " << std::hex << c.tol
-            << std::dec << " sim " << c.sim << " dir " << direction;
+      bool hit = false;
+      ASSERT_TRUE(SameAsTheDefinition(GenerateButtons(seed * 7919 + c.tol, c.tol, c.sim), c, seed % 2 ? 0 : 3, hit))
+          << "seed " << seed;
+      hits += hit;
     }
     EXPECT_GT(hits, 0) << std::hex << c.tol << std::dec << " " << c.sim;
     all_hits += hits;
   }
   // Misses too (at 505050 and a low similarity nearly everything matches somewhere).
   EXPECT_LT(all_hits, all_runs * 3 / 4);
+}
+
+// A screen of horizontal stripes, some in the colours of the listed pictures and some not, so
+// that the colour counts rule out some bands of places and leave others: the counts' tables are
+// then summed over some rows only, in runs that start, go on and meet at different rows for
+// pictures of different heights. Pictures are planted in some stripes, a few spoiled past the
+// allowed count.
+Generated GenerateStripes(uint32_t seed, Tolerance tol, double sim) {
+  std::mt19937 rng(seed);
+  Generated g;
+  const int w = 180 + int(rng() % 120), h = 150 + int(rng() % 120);
+  auto colour = [&] { return uint32_t(rng() & 0xFFFFFF); };
+  auto near = [&](uint32_t c, int spread) {
+    uint32_t out = 0;
+    for (int s : {0, 8, 16}) {
+      const int v = int(c >> s & 0xFF) + int(rng() % uint32_t(2 * spread + 1)) - spread;
+      out |= uint32_t(std::clamp(v, 0, 255)) << s;
+    }
+    return out;
+  };
+  const uint32_t faces[3] = {colour(), colour(), colour()};
+  g.screen = engine::Image(w, h);
+  for (int y = 0; y < h;) {
+    const int stripe = 4 + int(rng() % 28);
+    const bool listed = rng() % 3 == 0;
+    const uint32_t base = listed ? faces[rng() % 3] : colour();
+    for (int yy = y; yy < std::min(h, y + stripe); ++yy)
+      for (int x = 0; x < w; ++x) g.screen.At(x, yy) = near(base, listed ? 3 : 20);
+    y += stripe;
+  }
+  const int count = 2 + int(rng() % 5);
+  for (int i = 0; i < count; ++i) {
+    const int tw = 6 + int(rng() % 20), th = 4 + int(rng() % 24);
+    const uint32_t face = faces[rng() % 3], border = colour();
+    engine::Image t(tw, th);
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x)
+        t.At(x, y) = x == 0 || y == 0 || x == tw - 1 || y == th - 1 ? border : near(face, 2);
+    if (rng() % 3 == 0) {
+      const int px = int(rng() % uint32_t(w - tw + 1)), py = int(rng() % uint32_t(h - th + 1));
+      for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) g.screen.At(px + x, py + y) = t.At(x, y);
+      SpoilPlanted(g.screen, t, px, py, tol, sim, rng);
+    }
+    Add(g, std::move(t));
+  }
+  return g;
+}
+
+TEST(MatchTest, StripedScreensWhereTheCountsLeaveSomeBandsEqualTheDefinition) {
+  const SearchCase cases[] = {{0x505050, 0.9}, {0x101010, 0.8}, {0x000000, 0.5}, {0x080808, 0.95}};
+  int hits = 0, runs = 0;
+  for (const SearchCase& c : cases)
+    for (uint32_t seed = 1; seed <= 12; ++seed, ++runs) {
+      bool hit = false;
+      ASSERT_TRUE(SameAsTheDefinition(GenerateStripes(seed * 104729 + c.tol, c.tol, c.sim), c, seed % 2 ? 0 : 3, hit))
+          << "seed " << seed;
+      hits += hit;
+    }
+  EXPECT_GT(hits, runs / 5);
+  EXPECT_LT(hits, runs * 4 / 5);
+}
+
+TEST(MatchTest, ExactColoursFoundAtOddAndEvenPlacesWhateverTheListsWidths) {
+  // At exact colours the region is read for runs at every second place when every picture of the
+  // list has runs enough in both of its cuts, at every place otherwise (a picture 4 wide has
+  // runs in its first cut only).
+  std::mt19937 rng(31);
+  engine::Image screen = MakeScreen(rng, 240, 90, 0);
+  auto cut = [&](int x, int y, int tw, int th, int spoiled) {
+    engine::Image t(tw, th);
+    for (int j = 0; j < th; ++j)
+      for (int i = 0; i < tw; ++i) t.At(i, j) = screen.At(x + i, y + j) & 0xFFFFFF;
+    for (int k = 0; k < spoiled; ++k) t.At(k % tw, (k / tw) % th) ^= 0x808080;
+    return std::make_unique<Template>(std::move(t));
+  };
+  struct Case {
+    int x, y, w, h;
+    int spoiled;  // pixels changed, up to the allowed 10% and past it
+  };
+  const Case cases[] = {{17, 5, 16, 10, 0}, {18, 5, 16, 10, 16}, {101, 60, 13, 9, 11}, {230, 81, 9, 8, 7},
+                        {0, 0, 12, 12, 15}, {227, 70, 13, 20, 26}, {51, 33, 4, 12, 0}, {52, 33, 4, 12, 4}};
+  std::unique_ptr<Template> narrow = cut(140, 40, 4, 10, 0);
+  for (const Case& c : cases) {
+    std::unique_ptr<Template> t = cut(c.x, c.y, c.w, std::min(c.h, 90 - c.y), c.spoiled);
+    for (bool with_narrow : {false, true})
+      for (int direction : {0, 3}) {
+        std::vector<const Template*> list = {t.get()};
+        if (with_narrow) list.push_back(narrow.get());
+        const auto expected = Reference(screen.View(), list, 0, 0.9, direction);
+        for (Isa isa : Isas())
+          EXPECT_EQ(Show(SearchTemplates(screen.View(), list, 0, 0.9, direction, isa)), Show(expected))
+              << c.x << "," << c.y << " " << c.w << "x" << c.h << " spoiled " << c.spoiled << " narrow "
+              << with_narrow << " dir " << direction << " " << IsaName(isa);
+      }
+  }
 }
 
 TEST(MatchTest, LargeTemplatesCountPastSixteenBitsOfWindow) {
@@ -359,6 +474,38 @@ TEST(MatchTest, LargeTemplatesAtLowSimilarityCountPastOneByte) {
     for (Isa isa : Isas())
       EXPECT_EQ(Show(SearchTemplates(screen.View(), {&tpl}, 0, sim, 0, isa)), Show(expected))
           << IsaName(isa) << " " << sim;
+  }
+}
+
+// The best place as the definition has it: the most matching pixels, the first such place from
+// the top left.
+BestPlace ReferenceBest(const engine::ImageView& img, const Template& t, Tolerance tol) {
+  BestPlace best;
+  if (t.width() > img.width || t.height() > img.height) return best;
+  for (int y = 0; y + t.height() <= img.height; ++y)
+    for (int x = 0; x + t.width() <= img.width; ++x) {
+      int matched = 0;
+      for (int ty = 0; ty < t.height(); ++ty)
+        for (int tx = 0; tx < t.width(); ++tx) matched += PixelMatches(img.At(x + tx, y + ty), t.image().At(tx, ty), tol);
+      if (matched > best.matched) best = {{x, y}, matched};
+    }
+  return best;
+}
+
+TEST(MatchTest, TheBestPlaceIsTheDefinitions) {
+  const Tolerance tolerances[] = {0x000000, 0x050505, 0x505050, 0x102030};
+  for (uint32_t seed = 1; seed <= 120; ++seed) {
+    const Tolerance tol = tolerances[seed % 4];
+    Generated g = seed % 2 ? Generate(seed, tol, 0.8) : GenerateButtons(seed, tol, 0.8);
+    for (const Template* t : g.list) {
+      if (!t) continue;
+      const BestPlace expected = ReferenceBest(g.screen.View(), *t, tol);
+      const BestPlace found = FindBestPlace(g.screen.View(), *t, tol);
+      ASSERT_EQ(found.matched, expected.matched) << "seed " << seed;
+      if (expected.matched >= 0) {
+        ASSERT_EQ(found.place, expected.place) << "seed " << seed;
+      }
+    }
   }
 }
 

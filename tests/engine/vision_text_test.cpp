@@ -189,6 +189,27 @@ TEST_F(FindStrTest, FindsWordsByTheirOwnEntryOrTheirCharacters) {
         << c.words << " " << c.colours;
 }
 
+TEST_F(FindStrTest, EachSearchSeesOnlyItsOwnRegion) {
+  // Searches one after the other on one thread work in the same memory: what an earlier, larger
+  // region left there must not count in a later, smaller or equal one.
+  engine::Image inked(178, 156, 0xFFC800);  // ink everywhere
+  for (int i = 0; i < 4; ++i) Draw(screen_, glyphs_[std::size_t(i)], 60 + 12 * i, 100, 0xFFC800);
+  engine::Image blank(178, 156, 0x203040), small(70, 40, 0x203040);
+  const std::string gold = "ffc800-303030";
+  struct Step {
+    const engine::Image& image;
+    double sim;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {inked, 0.3, "0|0|0"},   {small, 0.9, kNotFound}, {screen_, 0.9, "0|60|100"},
+      {blank, 0.9, kNotFound}, {inked, 0.9, kNotFound}, {screen_, 0.9, "0|60|100"},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(FindStr(s.image.View(), 0, 0, *dict_, "角色选择", gold, s.sim), s.expected)
+        << s.image.width << "x" << s.image.height;
+}
+
 TEST_F(FindStrTest, SimilarityDecidesAtTheBoundary) {
   // 4 characters of 12x12 are 576 pixels; at 0.9, 57 may differ.
   for (int spoiled : {57, 58}) {

@@ -1,8 +1,6 @@
 // Temporary folders and captured logs for the panel's tests.
 #pragma once
 
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +9,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+
+#include "support/captured_log.h"
 
 namespace orvane::testing {
 
@@ -54,23 +54,6 @@ class InFolder {
 
  private:
   std::filesystem::path previous_;
-};
-
-// Everything logged while it lives.
-class CapturedLog {
- public:
-  CapturedLog() : previous_(spdlog::default_logger()) {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
-    auto logger = std::make_shared<spdlog::logger>("captured", sink);
-    logger->set_level(spdlog::level::trace);
-    spdlog::set_default_logger(logger);
-  }
-  ~CapturedLog() { spdlog::set_default_logger(previous_); }
-  std::string Text() const { return stream_.str(); }
-
- private:
-  std::shared_ptr<spdlog::logger> previous_;
-  std::ostringstream stream_;
 };
 
 }  // namespace orvane::testing

@@ -37,6 +37,8 @@ TEST(ScenarioFile, MalformedLinesNameFileAndLine) {
       {head + "wheel 1 1 5 5 : scroll l x\n", "3: scroll amount is not a number"},
       {head + "list l 1 1 10 2 a.bmp *b.bmp x\n", "3: list patterns need a \"*\" for the item"},
       {head + "circle 1 2\n", "3: unknown line \"circle\""},
+      {head + "noise 1 2 3\n", "3: noise takes X1 Y1 X2 Y2"},
+      {head + "noise 9 2 3 4\n", "3: rectangle has x1 > x2 or y1 > y2"},
       {"sprite x.bmp 1 2\n", "1: \"sprite\" before the first screen"},
       {"start b\nscreen a\n", "1: start screen \"b\" is not defined"},
       {"screen a\n", "1: no \"start\" line"},
@@ -86,11 +88,47 @@ TEST(Artwork, AShiftedSpriteIsFoundOnlyWithADeltaAsLargeAsItsShift) {
   EXPECT_EQ(vision::FindPic(image.View(), 0, 0, ArtFolder(), picture, "505050", 0.9, 0), "0|40|30");
 }
 
+TEST(Artwork, SquaresOfNoiseMoveInTheirAreasBeneathTheSpritesAndMatchNoPicture) {
+  const std::string picture = LoginScenario().TemplatePaths().front();
+  std::string error;
+  const auto s = Scenario::Parse("start a\nnoise 30 20 120 70\nnoise 200 150 210 160\nscreen a\nsprite " +
+                                     picture + " 40 30\n",
+                                 "t.scn", error);
+  ASSERT_TRUE(s) << error;
+  const auto art = Artwork::Load(*s, ArtFolder(), error);
+  ASSERT_TRUE(art) << error;
+  Session session(*s, {});
+  std::string pictures;
+  for (const auto& p : LoginScenario().TemplatePaths()) pictures += (pictures.empty() ? "" : "|") + p;
+  std::vector<NoiseSquare> before;
+  for (uint64_t step = 0; step < 12; ++step) {
+    const std::vector<NoiseSquare> noise = NoiseAt(s->noise, step);
+    ASSERT_EQ(noise.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      const Rect& area = s->noise[i];
+      const Rect& r = noise[i].rect;
+      EXPECT_TRUE(area.Contains(r.x1, r.y1) && area.Contains(r.x2, r.y2)) << step;
+      EXPECT_EQ(r.x2 - r.x1 + 1, std::min(kNoiseSide, area.x2 - area.x1 + 1)) << step;
+    }
+    EXPECT_TRUE(before.empty() || before[0].rect.x1 != noise[0].rect.x1 || before[0].rect.y1 != noise[0].rect.y1 ||
+                before[0].seed != noise[0].seed);
+    before = noise;
+    engine::Image image(300, 200);
+    art->Paint(session.Visible(), {0, 0, 299, 199}, image.pixels.data(), 300, noise);
+    // The sprite is whole on top; the noise alone matches no picture, even loosely.
+    EXPECT_EQ(vision::FindPic(image.View(), 0, 0, ArtFolder(), picture, "505050", 0.9, 0), "0|40|30") << step;
+    engine::Image bare(300, 200);
+    art->Paint({}, {0, 0, 299, 199}, bare.pixels.data(), 300, noise);
+    EXPECT_EQ(vision::FindPic(bare.View(), 0, 0, ArtFolder(), pictures, "505050", 0.8, 0), vision::kNotFound)
+        << step;
+  }
+}
+
 TEST(ScenarioFile, AFamilyIncludesTheLoginAndExtendsItsScreens) {
   TempFolder folder;
-  std::ofstream(folder.path() / "base.scn") << "start a\nscreen a\nsprite x.bmp 1 2\n";
+  std::ofstream(folder.path() / "base.scn") << "start a\nnoise 0 0 99 99\nscreen a\nsprite x.bmp 1 2\n";
   std::ofstream(folder.path() / "family.scn")
-      << "include base.scn\nextend a\nsprite y.bmp 3 4\nclick 3 4 9 9 : goto b\nscreen b\n";
+      << "include base.scn\nnoise 5 6 70 80\nextend a\nsprite y.bmp 3 4\nclick 3 4 9 9 : goto b\nscreen b\n";
   std::ofstream(folder.path() / "bad.scn") << "include base.scn\nextend c\n";
   std::string error;
   const auto s = Scenario::Load(folder.path() / "family.scn", error);
@@ -99,6 +137,9 @@ TEST(ScenarioFile, AFamilyIncludesTheLoginAndExtendsItsScreens) {
   ASSERT_EQ(s->screens.size(), 2u);
   EXPECT_EQ(s->screens[0].elements.size(), 2u);
   EXPECT_EQ(s->screens[0].handlers.size(), 1u);
+  ASSERT_EQ(s->noise.size(), 2u);  // the included file's and its own, on every screen
+  EXPECT_EQ(s->noise[1].x1, 5);
+  EXPECT_EQ(s->noise[1].y2, 80);
   EXPECT_FALSE(Scenario::Load(folder.path() / "bad.scn", error));
   EXPECT_EQ(error, (folder.path() / "bad.scn").string() + ":2: screen \"c\" is not defined");
 }

@@ -458,6 +458,31 @@ TEST_F(Territory, NeitherSkillReadyPollsUntilStopped) {
   EXPECT_EQ(Text(2), "孤光残影.bmp- 占无敌.bmp- Key(48)");
 }
 
+TEST_F(Territory, SearchesPastTheBudgetStretchOnlyThePollFloorAndAtMostToItsLongest) {
+  // Every search takes 10 ms of CPU (the clock is read before and after it): a pass of two owes
+  // the budget of 0.01 cores two seconds.
+  int64_t cpu_us = 0;
+  rt.search_budget.work_clock = [&cpu_us] { return cpu_us += 10'000; };
+  rt.search_budget.SetCores(0.01);
+  StopAfter(20'000);
+  InvincibleSkillLoop(S(1));
+  std::vector<int64_t> floors;
+  for (const std::string& t : Script(1))
+    if (!t.empty() && std::isdigit(static_cast<unsigned char>(t[0]))) floors.push_back(std::stoll(t));
+  ASSERT_GE(floors.size(), 10u);
+  EXPECT_EQ(*std::min_element(floors.begin(), floors.end()), rt.poll_interval_ms);
+  EXPECT_EQ(*std::max_element(floors.begin(), floors.end()), SearchBudget::kLongestWaitMs);
+  // The passes themselves are as before: two searches and the key.
+  const std::string text = Text(1);
+  EXPECT_EQ(text.rfind("孤光残影.bmp- 占无敌.bmp- Key(48) 50 孤光残影.bmp- 占无敌.bmp- Key(48)", 0), 0u) << text;
+
+  // A cast has its own pauses, which no budget stretches.
+  w(2).Show("孤光残影.bmp", 200, 700);
+  w(2).Show("占无敌1.bmp", 300, 700);
+  EXPECT_TRUE(InvincibleSkillPass(S(2)));
+  EXPECT_EQ(Text(2), "孤光残影.bmp+ Key(55) P(800-1400) 12000 占无敌.bmp+ P(800-1400) Key(56) P 25000 Key(48)");
+}
+
 TEST_F(Territory, TheBuffWatchAttacksWhileTheBuffLasts) {
   InvincibleBuffWatch(S(1));
   EXPECT_EQ(Text(1), "Key(65) P 无敌.bmp-");

@@ -45,19 +45,11 @@ void MarkOutcome(engine::Image& region, const FindPicRequest& request, const Fin
                  const std::string& folder);
 
 // A backend that shows a fixed picture and sends nowhere: searches in a saved screenshot.
-class PictureBackend final : public engine::Backend {
+class PictureBackend final : public engine::InputlessBackend {
  public:
   explicit PictureBackend(engine::Image image) : image_(std::move(image)) {}
   bool Size(int& width, int& height) override;
   bool Capture(int x, int y, int w, int h, engine::Image& out) override;
-  void MoveTo(int, int) override {}
-  void LeftClick() override {}
-  void RightClick() override {}
-  void LeftDoubleClick() override {}
-  void WheelDown() override {}
-  void KeyDown(int) override {}
-  void KeyUp(int) override {}
-  bool SendString(uint64_t, const std::string&) override { return false; }
 
  private:
   engine::Image image_;

@@ -41,7 +41,9 @@ class FileCache {
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-    std::string key = folder;
+    // The key is built in the thread's own string: a search looks up every name of its list.
+    thread_local std::string key;
+    key.assign(folder);
     key.push_back('\0');
     key.append(name);
     {

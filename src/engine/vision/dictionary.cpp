@@ -217,10 +217,13 @@ std::vector<Glyph> Dictionary::Forms(std::string_view word) const {
   return forms;
 }
 
-InkMap::InkMap(const engine::ImageView& image, const std::vector<ColourRange>& ranges)
-    : width_(image.width), height_(image.height), words_(image.width / 64 + 2) {
-  bits_.assign(std::size_t(height_) * std::size_t(words_), 0);
-  counts_.assign(std::size_t(height_ + 1) * std::size_t(width_ + 1), 0);
+void InkMap::Build(const engine::ImageView& image, const std::vector<ColourRange>& ranges) {
+  width_ = image.width;
+  height_ = image.height;
+  words_ = image.width / 64 + 2;
+  bits_.resize(std::size_t(height_) * std::size_t(words_));
+  counts_.resize(std::size_t(height_ + 1) * std::size_t(width_ + 1));
+  std::fill_n(counts_.begin(), width_ + 1, 0u);  // the top row; each row below sets its first entry
   // Each range as the lowest value and the width of its window, per channel.
   struct Window {
     uint32_t low[3], span[3];
@@ -241,6 +244,8 @@ InkMap::InkMap(const engine::ImageView& image, const std::vector<ColourRange>& r
     uint64_t* dst = &bits_[std::size_t(y) * std::size_t(words_)];
     uint32_t* above = &counts_[std::size_t(y) * std::size_t(width_ + 1)];
     uint32_t* count = above + (width_ + 1);
+    std::fill_n(dst, words_, uint64_t(0));
+    count[0] = 0;
     uint32_t run = 0;
     for (int x = 0; x < width_; ++x) {
       const uint32_t p = src[x];

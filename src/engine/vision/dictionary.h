@@ -70,7 +70,10 @@ class Dictionary {
 // Ink of a region, one bit per pixel, rows padded so any 64 bits can be read at any place.
 class InkMap {
  public:
-  InkMap(const engine::ImageView& image, const std::vector<ColourRange>& ranges);
+  InkMap() = default;
+  InkMap(const engine::ImageView& image, const std::vector<ColourRange>& ranges) { Build(image, ranges); }
+  // Makes this the ink map of `image`, in the memory of the last one where it is large enough.
+  void Build(const engine::ImageView& image, const std::vector<ColourRange>& ranges);
   int width() const { return width_; }
   int height() const { return height_; }
   bool Ink(int x, int y) const { return row(y)[x / 64] >> (x % 64) & 1; }
@@ -88,10 +91,13 @@ class InkMap {
 
  private:
   const uint64_t* row(int y) const { return &bits_[std::size_t(y) * std::size_t(words_)]; }
-  int width_, height_, words_;
+  int width_ = 0, height_ = 0, words_ = 0;
   std::vector<uint64_t> bits_;
   std::vector<uint32_t> counts_;  // ink above and left of each corner
 };
+
+// The ink map of a search turn's memory (match.h), for text searches that hold a turn.
+InkMap& TurnInkMap(SearchTurn& turn);
 
 // First place in scan order (rows from the top, each from the left) where `glyph` matches `ink`
 // with at most AllowedMismatches(width * height, similarity) differing pixels.

@@ -13,13 +13,17 @@
 //   those certain differences for 64 places at once rules out the places left after a few pixels.
 #include "engine/vision/match.h"
 
+#include "engine/vision/dictionary.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
+#include <condition_variable>
+#include <deque>
+#include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -64,10 +68,13 @@ uint32_t TileKey(const uint32_t* p) {
 
 Template::Template(engine::Image image) : image_(std::move(image)) {
   for (auto& p : image_.pixels) p &= 0xFFFFFF;
-  tile_keys_.reserve(std::size_t(tiles()));
-  for (int y = 0; y < image_.height; ++y)
-    for (int t = 0; t < tiles_per_row(); ++t)
-      tile_keys_.push_back(TileKey(&image_.pixels[std::size_t(y) * image_.width + t * kTileWidth]));
+  for (int cut = 0; cut < 2; ++cut) {
+    if (image_.width <= cut) continue;
+    tile_keys_[cut].reserve(std::size_t(tiles(cut)));
+    for (int y = 0; y < image_.height; ++y)
+      for (int t = 0; t < tiles_per_row(cut); ++t)
+        tile_keys_[cut].push_back(TileKey(&image_.pixels[std::size_t(y) * image_.width + cut + t * kTileWidth]));
+  }
   std::vector<uint32_t> sorted = image_.pixels;
   std::sort(sorted.begin(), sorted.end());
   for (std::size_t i = 0; i < sorted.size();) {
@@ -170,10 +177,27 @@ const std::array<uint64_t, 4096>& ClassSets() {
 
 constexpr int kGroup = 64;  // places per kernel call
 
+// Colour classes of the region's pixels, a row at a time as the places being filtered need them:
+// rows that no surviving place covers are never classed.
 struct ClassMap {
   int stride = 0;  // region width + kGroup, so a group may read past the row end
   std::vector<uint8_t> cls;
+  std::vector<uint8_t> ready;  // per row: classed already
   std::array<std::array<double, 4>, 3> share{};  // how often each bin occurs, per channel
+  const engine::ImageView* img = nullptr;
+  Isa isa = Isa::kPortable;
+  bool started = false;
+
+  // Forgets the last region (keeping the memory) for `region`.
+  void Reset(const engine::ImageView& region, Isa set) {
+    img = &region;
+    isa = set;
+    started = false;
+  }
+  // Sizes the map and samples the region's colours: once per region, when the first place needs it.
+  void Start();
+  // Classes rows [y0, y1) where they are not yet.
+  void EnsureRows(int y0, int y1);
 };
 
 #ifdef ORVANE_VISION_X86
@@ -208,32 +232,41 @@ __attribute__((target("avx2"))) void ClassRowAvx2(const uint32_t* row, int n, ui
 }
 #endif
 
-void BuildClassMap(const engine::ImageView& img, ClassMap& cm, Isa isa) {
-  cm.stride = img.width + kGroup;
+void ClassMap::Start() {
+  started = true;
+  stride = img->width + kGroup;
   // Bytes past a row's end are read only for places that do not exist; they need no clearing.
-  cm.cls.resize(std::size_t(cm.stride) * img.height + kGroup);
+  cls.resize(std::size_t(stride) * std::size_t(img->height) + kGroup);
+  ready.assign(std::size_t(img->height), 0);
+  // A sample of the pixels is enough for ordering the template's pixels.
   std::array<std::array<uint32_t, 4>, 3> count{};
-  for (int y = 0; y < img.height; ++y) {
-    const uint32_t* row = img.Row(y);
-    uint8_t* out = &cm.cls[std::size_t(y) * cm.stride];
-#ifdef ORVANE_VISION_X86
-    if (isa == Isa::kAvx512) ClassRowAvx512(row, img.width, out);
-    else if (isa == Isa::kAvx2) ClassRowAvx2(row, img.width, out);
-    else
-#endif
-      for (int x = 0; x < img.width; ++x) out[x] = ClassOf(row[x]);
-    (void)isa;
-    if (y % 4 == 0)  // a sample is enough for ordering pixels
-      for (int x = 0; x < img.width; x += 3) {
-        uint8_t c = out[x];
-        ++count[0][c >> 4];
-        ++count[1][(c >> 2) & 3];
-        ++count[2][c & 3];
-      }
+  for (int y = 0; y < img->height; y += 8) {
+    const uint32_t* row = img->Row(y);
+    for (int x = 0; x < img->width; x += 5) {
+      const uint8_t c = ClassOf(row[x]);
+      ++count[0][c >> 4];
+      ++count[1][(c >> 2) & 3];
+      ++count[2][c & 3];
+    }
   }
   for (int ch = 0; ch < 3; ++ch) {
     double total = count[ch][0] + count[ch][1] + count[ch][2] + count[ch][3];
-    for (int b = 0; b < 4; ++b) cm.share[ch][b] = total > 0 ? count[ch][b] / total : 0.25;
+    for (int b = 0; b < 4; ++b) share[ch][b] = total > 0 ? count[ch][b] / total : 0.25;
+  }
+}
+
+void ClassMap::EnsureRows(int y0, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    if (ready[std::size_t(y)]) continue;
+    ready[std::size_t(y)] = 1;
+    const uint32_t* row = img->Row(y);
+    uint8_t* out = &cls[std::size_t(y) * std::size_t(stride)];
+#ifdef ORVANE_VISION_X86
+    if (isa == Isa::kAvx512) ClassRowAvx512(row, img->width, out);
+    else if (isa == Isa::kAvx2) ClassRowAvx2(row, img->width, out);
+    else
+#endif
+      for (int x = 0; x < img->width; ++x) out[x] = ClassOf(row[x]);
   }
 }
 
@@ -243,8 +276,16 @@ struct FilterPixel {
   int32_t pad;
 };
 
-// Pixels of `t` with their rejecting classes, the likeliest to differ first.
-std::vector<FilterPixel> PrepareFilter(const Template& t, Tolerance tol, const ClassMap& cm) {
+// What the class filter of one template needs, kept between searches.
+struct FilterWork {
+  std::vector<FilterPixel> pixels, unordered;
+  std::vector<uint8_t> bucket;
+  std::vector<uint8_t> tables;  // AVX2: per pixel, its 64 classes as bytes
+  std::vector<uint64_t> tile_mask;
+};
+
+// Pixels of `t` with their rejecting classes, the likeliest to differ first, into w.pixels.
+void PrepareFilter(const Template& t, Tolerance tol, const ClassMap& cm, FilterWork& w) {
   const auto& sets = ClassSets();
   const int dr = (tol >> 16) & 0xFF, dg = (tol >> 8) & 0xFF, db = tol & 0xFF;
   std::array<std::array<double, 16>, 3> reach{};
@@ -253,8 +294,9 @@ std::vector<FilterPixel> PrepareFilter(const Template& t, Tolerance tol, const C
       for (int b = 0; b < 4; ++b)
         if (s >> b & 1) reach[ch][s] += cm.share[ch][b];
   constexpr int kBuckets = 32;
-  std::vector<FilterPixel> px(std::size_t(t.pixels()));
-  std::vector<uint8_t> bucket(px.size());
+  std::vector<FilterPixel>& px = w.unordered;
+  px.resize(std::size_t(t.pixels()));
+  w.bucket.resize(px.size());
   std::array<int, kBuckets + 1> start{};
   for (int y = 0, i = 0; y < t.height(); ++y)
     for (int x = 0; x < t.width(); ++x, ++i) {
@@ -263,14 +305,13 @@ std::vector<FilterPixel> PrepareFilter(const Template& t, Tolerance tol, const C
           bs = BinSet(int(p & 0xFF), db);
       double pass = reach[0][rs] * reach[1][gs] * reach[2][bs];
       int b = std::min(kBuckets - 1, int(pass * kBuckets));
-      bucket[i] = uint8_t(b);
+      w.bucket[std::size_t(i)] = uint8_t(b);
       ++start[b + 1];
-      px[i] = {~sets[std::size_t(rs | gs << 4 | bs << 8)], int32_t(y * cm.stride + x), 0};
+      px[std::size_t(i)] = {~sets[std::size_t(rs | gs << 4 | bs << 8)], int32_t(y * cm.stride + x), 0};
     }
   for (int b = 0; b < kBuckets; ++b) start[b + 1] += start[b];
-  std::vector<FilterPixel> ordered(px.size());
-  for (std::size_t i = 0; i < px.size(); ++i) ordered[std::size_t(start[bucket[i]]++)] = px[i];
-  return ordered;
+  w.pixels.resize(px.size());
+  for (std::size_t i = 0; i < px.size(); ++i) w.pixels[std::size_t(start[w.bucket[i]]++)] = px[i];
 }
 
 // Each kernel takes the class map at the first of 64 places in a row and returns which of the
@@ -464,17 +505,21 @@ class CountBound {
                Tolerance tol) {
     tol_ = tol;
     groups_ = 0;
-    parts_.assign(templates.size(), {});
-    built_.fill(false);
+    if (parts_.size() < templates.size()) parts_.resize(templates.size());
+    for (std::size_t i = 0; i < templates.size(); ++i) parts_[i].clear();
+    // The hash table of exact colours is cleared where the last list set it, not whole.
+    if (hash_groups_.empty()) hash_groups_.assign(std::size_t(1) << 16 | 4, 0);  // 4 spare bytes for 32-bit gathers
+    for (uint16_t h : hash_set_) hash_groups_[h] = 0;
+    hash_set_.clear();
     if (tol == 0) {
       groups_ = kExactGroups;
-      hash_groups_.assign(std::size_t(1) << 16 | 4, 0);  // 4 spare bytes for 32-bit gathers
       for (std::size_t i = 0; i < templates.size(); ++i) {
         if (!use[i]) continue;
         std::array<int, kMaxGroups> k{};
         for (const auto& cc : templates[i]->colours()) {
           const uint32_t h = ColourHash(cc.colour);
           const int g = int((h >> 16) % kExactGroups);
+          if (!hash_groups_[h & 0xFFFF]) hash_set_.push_back(uint16_t(h & 0xFFFF));
           hash_groups_[h & 0xFFFF] |= uint8_t(1 << g);
           k[std::size_t(g)] += cc.count;
         }
@@ -575,7 +620,11 @@ class CountBound {
     }
     for (int y = 0; y < img.height; ++y)  // past the row end: in no group, for the cell counts
       std::fill_n(&bits_[std::size_t(y) * std::size_t(bits_stride_) + std::size_t(img.width)], 64, uint8_t(0));
-    built_.fill(false);
+    for (int g = 0; g < groups_; ++g) {
+      sats_[std::size_t(g)].resize(std::size_t(sat_stride_) * std::size_t(height_ + 1));
+      sat_base_[std::size_t(g)].assign(std::size_t(height_ + 1), -1);
+    }
+    isa_ = isa;
     BuildGrids(isa);
   }
 
@@ -585,9 +634,11 @@ class CountBound {
     const int gw = grid_w(), gh = grid_h(), cells_w = gw - 1;
     static_assert(kCell == 8, "cells are counted eight bytes at a time");
     std::vector<uint16_t>& cells = cells_;
-    cells.assign(std::size_t(kMaxGroups) * std::size_t(cells_w + 8), 0);
+    cells.resize(std::size_t(kMaxGroups) * std::size_t(cells_w + 8));
     for (int g = 0; g < groups_; ++g) {
-      grids_[std::size_t(g)].assign(std::size_t(gw) * std::size_t(gh), 0);
+      auto& grid = grids_[std::size_t(g)];
+      grid.resize(std::size_t(gw) * std::size_t(gh));
+      std::fill_n(grid.begin(), gw, uint16_t(0));  // the top row; the left column is set row by row
     }
     for (int j = 0; j + 1 < gh; ++j) {
       std::fill(cells.begin(), cells.end(), uint16_t(0));
@@ -612,6 +663,7 @@ class CountBound {
         uint16_t* grid = grids_[std::size_t(g)].data();
         const uint16_t* c = &cells[std::size_t(g) * std::size_t(cells_w + 8)];
         uint16_t run = 0;
+        grid[std::size_t(j + 1) * std::size_t(gw)] = 0;
         for (int i = 0; i < cells_w; ++i) {
           run = uint16_t(run + c[i]);
           grid[std::size_t(j + 1) * std::size_t(gw) + std::size_t(i + 1)] =
@@ -621,38 +673,36 @@ class CountBound {
     }
   }
 
-  // The summed-area table of group g: entry (y, x) counts the group's pixels above row y and left
-  // of column x, modulo 2^16; rows of sat_stride() entries, height + 1 of them.
-  const uint16_t* Sat(int g, Isa isa) {
-    auto& sat = sats_[std::size_t(g)];
-    if (built_[std::size_t(g)]) return sat.data();
-    built_[std::size_t(g)] = true;
-    sat.resize(std::size_t(sat_stride_) * std::size_t(height_ + 1));
-    std::fill(sat.begin(), sat.begin() + sat_stride_, uint16_t(0));
-    for (int y = 0; y < height_; ++y) {
-      const uint8_t* b = &bits_[std::size_t(y) * std::size_t(bits_stride_)];
-      const uint16_t* prev = &sat[std::size_t(y) * std::size_t(sat_stride_)];
-      uint16_t* out = &sat[std::size_t(y + 1) * std::size_t(sat_stride_)];
-#ifdef ORVANE_VISION_X86
-      if (isa == Isa::kAvx512) {
-        SatRowAvx512(b, g, width_, prev, out, sat_stride_);
-        continue;
-      }
-      if (isa == Isa::kAvx2) {
-        SatRowAvx2(b, g, width_, prev, out, sat_stride_);
-        continue;
-      }
-#endif
-      uint16_t run = 0;
-      out[0] = 0;
-      for (int x = 0; x < width_; ++x) {
-        run = uint16_t(run + (b[x] >> g & 1));
-        out[x + 1] = uint16_t(prev[x + 1] + run);
-      }
-      for (int x = width_ + 1; x < sat_stride_; ++x) out[x] = out[width_];
+  // The summed-area table of group g, built over the rows the bound asks for: entry (y, x) counts
+  // the group's pixels left of column x in the rows from some row b of the table down to y,
+  // modulo 2^16; rows of sat_stride() entries, height + 1 of them. A window of places needs two
+  // rows of the same b (the difference is then its count); SatRows makes rows [lo, hi] such.
+  // Rows come in runs from a first row of their own, so the rows no place needs are never summed.
+  const uint16_t* SatRows(int g, int lo, int hi) {
+    std::vector<int32_t>& base = sat_base_[std::size_t(g)];
+    uint16_t* sat = sats_[std::size_t(g)].data();
+    if (base[std::size_t(lo)] >= 0 && base[std::size_t(lo)] == base[std::size_t(hi)]) return sat;
+    int first, y;
+    if (base[std::size_t(lo)] >= 0) {  // the run holding lo goes on down to hi
+      first = base[std::size_t(lo)];
+      y = lo + 1;
+      while (base[std::size_t(y)] == first) ++y;
+    } else if (lo > 0 && base[std::size_t(lo - 1)] >= 0) {  // the run just above lo goes on
+      first = base[std::size_t(lo - 1)];
+      y = lo;
+    } else {  // a run of its own from lo
+      first = lo;
+      std::fill_n(sat + std::size_t(lo) * std::size_t(sat_stride_), sat_stride_, uint16_t(0));
+      base[std::size_t(lo)] = lo;
+      y = lo + 1;
     }
-    return sat.data();
+    for (; y <= hi; ++y) {
+      SatRow(g, y, sat);
+      base[std::size_t(y)] = first;
+    }
+    return sat;
   }
+  const uint16_t* SatTable(int g) const { return sats_[std::size_t(g)].data(); }
   const uint16_t* Grid(int g) const { return grids_[std::size_t(g)].data(); }
   int sat_stride() const { return sat_stride_; }
   int grid_w() const { return (width_ + kCell - 1) / kCell + 1; }
@@ -804,7 +854,26 @@ class CountBound {
   }
 #endif
 
+  // Table row y (y >= 1) from row y - 1 and the group bits of pixel row y - 1.
+  void SatRow(int g, int y, uint16_t* sat) const {
+    const uint8_t* b = &bits_[std::size_t(y - 1) * std::size_t(bits_stride_)];
+    const uint16_t* prev = sat + std::size_t(y - 1) * std::size_t(sat_stride_);
+    uint16_t* out = sat + std::size_t(y) * std::size_t(sat_stride_);
+#ifdef ORVANE_VISION_X86
+    if (isa_ == Isa::kAvx512) return SatRowAvx512(b, g, width_, prev, out, sat_stride_);
+    if (isa_ == Isa::kAvx2) return SatRowAvx2(b, g, width_, prev, out, sat_stride_);
+#endif
+    uint16_t run = 0;
+    out[0] = 0;
+    for (int x = 0; x < width_; ++x) {
+      run = uint16_t(run + (b[x] >> g & 1));
+      out[x + 1] = uint16_t(prev[x + 1] + run);
+    }
+    for (int x = width_ + 1; x < sat_stride_; ++x) out[x] = out[width_];
+  }
+
   Tolerance tol_ = 0;
+  Isa isa_ = Isa::kPortable;
   int groups_ = 0;
   std::array<ColourBox, kMaxGroups> boxes_{};
   std::array<std::array<uint8_t, 256>, 3> channel_groups_{};
@@ -813,8 +882,9 @@ class CountBound {
   int width_ = 0, height_ = 0, bits_stride_ = 0, sat_stride_ = 0;
   std::vector<uint8_t> bits_;
   std::array<std::vector<uint16_t>, kMaxGroups> sats_, grids_;
+  std::array<std::vector<int32_t>, kMaxGroups> sat_base_;  // per table row: the first row of its run, -1: none
   std::vector<uint16_t> cells_;
-  std::array<bool, kMaxGroups> built_{};
+  std::vector<uint16_t> hash_set_;  // entries of hash_groups_ the list set
 };
 
 // What one template's bound needs: its parts' tables, counts and the window size.
@@ -933,7 +1003,7 @@ __attribute__((target("avx2"))) uint64_t BoundAvx2(const BoundQuery& q, int x0, 
 }
 #endif
 
-std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bool& classes_built,
+std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, FilterWork& work,
                                   const Template& t, CountBound* bound,
                                   const std::vector<BoundPart>* parts, Tolerance tol, int m,
                                   int direction, Isa isa) {
@@ -950,9 +1020,11 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
   // fewer than 65536 pixels, for the 16-bit counts) already lacks enough of the groups' colours.
   const bool tiled = bounded && (kGroup + kCell + t.width()) * (kTileH + kCell + t.height()) < 65536;
   // Then the places one by one (measured faster than leaving them to the class filter, even at 0.9).
+  std::array<int, kMaxGroups> part_group{};
   if (bounded) {
     for (const BoundPart& p : *parts) {
-      q.sat[std::size_t(q.parts)] = bound->Sat(p.group, isa);
+      part_group[std::size_t(q.parts)] = p.group;
+      q.sat[std::size_t(q.parts)] = bound->SatTable(p.group);
       q.grid[std::size_t(q.parts)] = bound->Grid(p.group);
       q.count[std::size_t(q.parts++)] = uint16_t(p.count);
     }
@@ -967,14 +1039,17 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
     if (isa == Isa::kAvx2) bound_kernel = BoundAvx2;
 #endif
   }
+  // The table rows the windows of place rows [y0, y1] read.
+  auto sat_rows = [&](int y0, int y1) {
+    for (int p = 0; p < q.parts; ++p) bound->SatRows(part_group[std::size_t(p)], y0, y1 + t.height());
+  };
   const int places_w = img.width - t.width() + 1, places_h = img.height - t.height() + 1;
   const int groups = (places_w + kGroup - 1) / kGroup;
-  std::vector<uint64_t> tile_mask(tiled ? std::size_t(groups) : 0);
+  std::vector<uint64_t>& tile_mask = work.tile_mask;
+  tile_mask.assign(tiled ? std::size_t(groups) : 0, 0);
   int band = -1;
   bool band_empty = false;
-  std::vector<FilterPixel> px;
   FilterKernel kernel = FilterPortable;
-  std::vector<uint8_t> tables;
   bool prepared = false;
   const bool reverse = direction == 3;
   for (int r = 0; r < places_h; ++r) {
@@ -995,8 +1070,10 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
                 band_empty = false;
         }
       }
+      if (!band_empty) sat_rows(y0, std::min(places_h, y0 + kTileH) - 1);
     }
     if (tiled && band_empty) continue;
+    if (bounded && !tiled) sat_rows(py, py);
     for (int gi = 0; gi < groups; ++gi) {
       const int g = reverse ? groups - 1 - gi : gi;
       const int x0 = g * kGroup;
@@ -1007,21 +1084,22 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, bo
       if (!valid) continue;
       if (!prepared) {
         prepared = true;
-        if (!classes_built) BuildClassMap(img, cm, isa);
-        classes_built = true;
-        px = PrepareFilter(t, tol, cm);
+        if (!cm.started) cm.Start();
+        PrepareFilter(t, tol, cm, work);
 #ifdef ORVANE_VISION_X86
         if (isa == Isa::kAvx512) kernel = FilterAvx512;
         if (isa == Isa::kAvx2) {
           kernel = FilterAvx2;
-          tables.resize(px.size() * 64);
-          for (std::size_t i = 0; i < px.size(); ++i)
-            for (int c = 0; c < 64; ++c) tables[i * 64 + std::size_t(c)] = uint8_t(px[i].reject >> c & 1);
+          work.tables.resize(work.pixels.size() * 64);
+          for (std::size_t i = 0; i < work.pixels.size(); ++i)
+            for (int c = 0; c < 64; ++c)
+              work.tables[i * 64 + std::size_t(c)] = uint8_t(work.pixels[i].reject >> c & 1);
         }
 #endif
       }
-      uint64_t survivors = kernel(&cm.cls[std::size_t(py) * cm.stride + x0], px.data(),
-                                  int(px.size()), m, valid, tables.data());
+      cm.EnsureRows(py, py + t.height());
+      uint64_t survivors = kernel(&cm.cls[std::size_t(py) * std::size_t(cm.stride) + std::size_t(x0)],
+                                  work.pixels.data(), int(work.pixels.size()), m, valid, work.tables.data());
       while (survivors) {
         const int lane = reverse ? 63 - __builtin_clzll(survivors) : __builtin_ctzll(survivors);
         survivors &= ~(uint64_t(1) << lane);
@@ -1039,33 +1117,44 @@ class RunIndex {
  public:
   // Forgets the last search but keeps the memory, so searches do not page-fault fresh buffers.
   void Reset() {
+    // Only the slots the last list took are cleared, not the whole table.
+    for (const uint32_t k : keys_) {
+      uint32_t s = k & mask_;
+      while (slots_[s].id < 0 || slots_[s].key != k) s = (s + 1) & mask_;
+      slots_[s] = Slot{};
+    }
     keys_.clear();
-    ids_.clear();
     tile_ids_.clear();
+    if (slots_.empty()) Rehash(1024);
   }
 
-  // Adds the runs of `t`; returns where its run ids start, for Candidates.
-  std::size_t AddTemplate(const Template& t) {
+  // Adds the runs of `t`'s first cut, and with a `step` of 2 those of its second cut after them;
+  // returns where its run ids start, for Candidates.
+  std::size_t AddTemplate(const Template& t, int step) {
     const std::size_t first = tile_ids_.size();
-    for (int i = 0; i < t.tiles(); ++i) tile_ids_.push_back(Intern(t.tile_key(i)));
+    for (int cut = 0; cut < step; ++cut)
+      for (int i = 0; i < t.tiles(cut); ++i) tile_ids_.push_back(Intern(t.tile_key(i, cut)));
     return first;
   }
 
-  void Scan(const engine::ImageView& img, Isa isa) {
+  // Finds where the added runs occur in `img`, at every position or (a `step` of 2) at every
+  // second one: then a place at an even x has its first cut's runs at indexed positions, a place at
+  // an odd x its second cut's, and half the positions are read for keys.
+  void Scan(const engine::ImageView& img, Isa isa, int step) {
     std::vector<uint32_t>& count = count_;
     count.assign(keys_.size(), 0);
     auto& hits = hits_;  // key id, position
     hits.clear();
     std::vector<uint32_t>& row_keys = row_keys_;
-    row_keys.resize(std::size_t(std::max(0, img.width)));
+    row_keys.resize(std::size_t(std::max(0, img.width)) + 16);  // vector stores write 16 at a time
     const int n = img.width - Template::kTileWidth + 1;
     width_ = img.width;
-    Rehash();
+    FillBloom();
     std::vector<uint32_t>& xs = xs_;
     xs.resize(row_keys.size());
     for (int y = 0; y < img.height && n > 0; ++y) {
       // Positions whose key passes the bloom filter, with their keys.
-      const int found = RowCandidates(img.Row(y), n, row_keys.data(), xs.data(), isa);
+      const int found = RowCandidates(img.Row(y), n, step, row_keys.data(), xs.data(), isa);
       for (int i = 0; i < found; ++i) {
         const uint32_t k = row_keys[std::size_t(i)];
         for (uint32_t s = k & mask_;; s = (s + 1) & mask_) {
@@ -1086,41 +1175,46 @@ class RunIndex {
     for (auto& [id, pos] : hits) positions_[fill_[id]++] = pos;
   }
 
-  // Places where `t` may match with at most m differing pixels, in scan order; empty optional when
-  // the runs are too common for the index to be worth it.
-  std::optional<std::vector<uint32_t>> Candidates(const Template& t, std::size_t first, int m,
-                                                  int img_w, int img_h, std::size_t budget) const {
-    const int* ids = &tile_ids_[first];
-    std::vector<int> order(std::size_t(t.tiles()));
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    auto occurrences = [&](int tile) {
-      int id = ids[std::size_t(tile)];
-      return start_[std::size_t(id) + 1] - start_[std::size_t(id)];
-    };
+  // Places where `t` may match with at most m differing pixels, in scan order, into `places`; false
+  // when the runs are too common for the index to be worth it.
+  // With the `step` the scan had (AddTemplate added that many cuts): each cut's m + 1 rarest runs.
+  bool Candidates(const Template& t, std::size_t first, int m, int step, int img_w, int img_h,
+                  std::size_t budget, std::vector<int>& order, std::vector<uint32_t>& places) const {
     const std::size_t take = std::size_t(m) + 1;
-    std::partial_sort(order.begin(), order.begin() + std::ptrdiff_t(take), order.end(),
-                      [&](int a, int b) { return occurrences(a) < occurrences(b); });
+    auto occurrences = [&](int id) { return start_[std::size_t(id) + 1] - start_[std::size_t(id)]; };
+    // The m + 1 rarest runs of each cut, as indexes into that cut's run ids.
+    order.clear();
     std::size_t total = 0;
-    for (std::size_t i = 0; i < take; ++i) total += occurrences(order[i]);
-    if (total > budget) return std::nullopt;
-    std::vector<uint32_t> places;
-    places.reserve(total);
+    for (int cut = 0, cut_first = 0; cut < step; cut_first += t.tiles(cut), ++cut) {
+      const int* ids = &tile_ids_[first + std::size_t(cut_first)];
+      const std::size_t begin = order.size();
+      for (int i = 0; i < t.tiles(cut); ++i) order.push_back(i);
+      std::partial_sort(order.begin() + std::ptrdiff_t(begin), order.begin() + std::ptrdiff_t(begin + take),
+                        order.end(), [&](int a, int b) { return occurrences(ids[a]) < occurrences(ids[b]); });
+      order.resize(begin + take);
+      for (std::size_t i = begin; i < order.size(); ++i) total += occurrences(ids[order[i]]);
+    }
+    if (total > budget) return false;
+    places.clear();
     const int places_w = img_w - t.width() + 1, places_h = img_h - t.height() + 1;
-    for (std::size_t i = 0; i < take; ++i) {
-      const int tile = order[i];
-      const int tx = (tile % t.tiles_per_row()) * Template::kTileWidth;
-      const int ty = tile / t.tiles_per_row();
-      const int id = ids[std::size_t(tile)];
-      for (uint32_t j = start_[std::size_t(id)]; j < start_[std::size_t(id) + 1]; ++j) {
-        const int x = int(positions_[j] % uint32_t(width_)) - tx;
-        const int y = int(positions_[j] / uint32_t(width_)) - ty;
-        if (x >= 0 && y >= 0 && x < places_w && y < places_h)
-          places.push_back(uint32_t(y) * uint32_t(img_w) + uint32_t(x));
+    for (int cut = 0, cut_first = 0; cut < step; cut_first += t.tiles(cut), ++cut) {
+      const int* ids = &tile_ids_[first + std::size_t(cut_first)];
+      for (std::size_t i = std::size_t(cut) * take; i < std::size_t(cut + 1) * take; ++i) {
+        const int tile = order[i];
+        const int tx = cut + (tile % t.tiles_per_row(cut)) * Template::kTileWidth;
+        const int ty = tile / t.tiles_per_row(cut);
+        const int id = ids[tile];
+        for (uint32_t j = start_[std::size_t(id)]; j < start_[std::size_t(id) + 1]; ++j) {
+          const int x = int(positions_[j] % uint32_t(width_)) - tx;
+          const int y = int(positions_[j] / uint32_t(width_)) - ty;
+          if (x >= 0 && y >= 0 && x < places_w && y < places_h)
+            places.push_back(uint32_t(y) * uint32_t(img_w) + uint32_t(x));
+        }
       }
     }
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
-    return places;
+    return true;
   }
 
  private:
@@ -1129,39 +1223,54 @@ class RunIndex {
     int id = -1;
   };
 
+  // The id of `key` in the open-addressed table, which stays at most a quarter full.
   int Intern(uint32_t key) {
-    auto [it, fresh] = ids_.try_emplace(key, int(keys_.size()));
-    if (fresh) keys_.push_back(key);
-    return it->second;
+    uint32_t s = key & mask_;
+    for (; slots_[s].id >= 0; s = (s + 1) & mask_)
+      if (slots_[s].key == key) return slots_[s].id;
+    const int id = int(keys_.size());
+    keys_.push_back(key);
+    slots_[s] = {key, id};
+    if (keys_.size() * 4 > slots_.size()) Rehash(slots_.size() * 2);
+    return id;
   }
 
-  void Rehash() {
-    std::size_t size = 1024;
-    while (size < keys_.size() * 4) size *= 2;
+  void Rehash(std::size_t size) {
     mask_ = uint32_t(size - 1);
     slots_.assign(size, Slot{});
-    bloom_.fill(0);
     for (std::size_t id = 0; id < keys_.size(); ++id) {
       const uint32_t k = keys_[id];
-      bloom_[k >> 21] |= 1u << (k >> 16 & 31);
       uint32_t s = k & mask_;
       while (slots_[s].id >= 0) s = (s + 1) & mask_;
       slots_[s] = {k, int(id)};
     }
   }
 
-  bool InBloom(uint32_t k) const { return bloom_[k >> 21] >> (k >> 16 & 31) & 1; }
+  void FillBloom() {
+    bloom_.fill(0);
+    for (const uint32_t k : keys_) bloom_[k >> 21] |= 1u << (k >> 16 & 31) | 1u << (k >> 11 & 31);
+  }
 
-  // Writes the keys and positions of row positions [0, n) that pass the bloom filter.
-  int RowCandidates(const uint32_t* row, int n, uint32_t* keys, uint32_t* xs, Isa isa) const {
-    // The keys with AVX2 on AVX2 and AVX-512 processors; the bloom filter looked up one key at a
-    // time, which measured faster than a 16-lane gather of it (a gather is slow on AMD processors).
-    const bool vector_keys = isa == Isa::kAvx2 || isa == Isa::kAvx512;
+  // Two bits of one word a key: a second bit makes a key that is not listed pass four times less
+  // often, for the same one look-up.
+  bool InBloom(uint32_t k) const {
+    const uint32_t w = bloom_[k >> 21];
+    return (w >> (k >> 16 & 31) & w >> (k >> 11 & 31) & 1) != 0;
+  }
+
+  // Writes the keys and positions of row positions [0, n), every `step`-th, that pass the bloom filter.
+  int RowCandidates(const uint32_t* row, int n, int step, uint32_t* keys, uint32_t* xs, Isa isa) const {
+#ifdef ORVANE_VISION_X86
+    if (isa == Isa::kAvx512)
+      return step == 2 ? EvenRowCandidatesAvx512(row, n, keys, xs) : RowCandidatesAvx512(row, n, keys, xs);
+#endif
+    // The keys with AVX2; the bloom filter looked up one key at a time.
+    const bool vector_keys = isa == Isa::kAvx2;
 #ifdef ORVANE_VISION_X86
     if (vector_keys) RowKeysAvx2(row, n, keys);
 #endif
     int found = 0;
-    for (int x = 0; x < n; ++x) {
+    for (int x = 0; x < n; x += step) {
       const uint32_t k = vector_keys ? keys[x] : TileKey(row + x);
       if (InBloom(k)) {
         keys[found] = k;
@@ -1173,6 +1282,70 @@ class RunIndex {
 
 
 #ifdef ORVANE_VISION_X86
+  // The keys of 16 positions `pos` (`live` of them in the row) from their four pixels each, their
+  // bloom words gathered; the keys that pass and their positions go to keys and xs from `found` on.
+  // Returns the new count.
+  __attribute__((target("avx512f"), always_inline)) inline int PassBloomAvx512(
+      const __m512i (&p)[4], __mmask16 live, __m512i pos, uint32_t* keys, uint32_t* xs, int found) const {
+    const __m512i rgb = _mm512_set1_epi32(0xFFFFFF), one = _mm512_set1_epi32(1), bits = _mm512_set1_epi32(31);
+    const uint32_t factors[4] = {0x9E3779B1u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu};  // as TileKey's
+    __m512i h = _mm512_setzero_si512();
+    for (int i = 0; i < 4; ++i)
+      h = _mm512_xor_si512(h, _mm512_mullo_epi32(_mm512_and_si512(p[i], rgb), _mm512_set1_epi32(int(factors[i]))));
+    h = _mm512_xor_si512(h, _mm512_srli_epi32(h, 15));
+    const __m512i word =
+        _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), live, _mm512_srli_epi32(h, 21), bloom_.data(), 4);
+    const __m512i bit = _mm512_and_si512(_mm512_srli_epi32(h, 16), bits);
+    const __m512i bit2 = _mm512_and_si512(_mm512_srli_epi32(h, 11), bits);
+    const __mmask16 pass = _mm512_mask_test_epi32_mask(
+        live, _mm512_and_si512(_mm512_srlv_epi32(word, bit), _mm512_srlv_epi32(word, bit2)), one);
+    if (pass) {  // rarely: the keys of the listed runs are few
+      _mm512_storeu_si512(keys + found, _mm512_maskz_compress_epi32(pass, h));
+      _mm512_storeu_si512(xs + found, _mm512_maskz_compress_epi32(pass, pos));
+      found += __builtin_popcount(pass);
+    }
+    return found;
+  }
+
+  static __mmask16 Lanes(int left) {
+    return left >= 16 ? __mmask16(0xFFFF) : left <= 0 ? __mmask16(0) : __mmask16((1u << left) - 1);
+  }
+
+  // Every position of the row, 16 at a time; positions past n read at most 3 pixels past the
+  // row's last run start: still in the row.
+  __attribute__((target("avx512f"))) int RowCandidatesAvx512(const uint32_t* row, int n, uint32_t* keys,
+                                                             uint32_t* xs) const {
+    __m512i pos = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    int found = 0;
+    for (int x = 0; x < n; x += 16, pos = _mm512_add_epi32(pos, _mm512_set1_epi32(16))) {
+      const __mmask16 live = Lanes(n - x);
+      const __m512i p[4] = {_mm512_maskz_loadu_epi32(live, row + x), _mm512_maskz_loadu_epi32(live, row + x + 1),
+                            _mm512_maskz_loadu_epi32(live, row + x + 2), _mm512_maskz_loadu_epi32(live, row + x + 3)};
+      found = PassBloomAvx512(p, live, pos, keys, xs, found);
+    }
+    return found;
+  }
+
+  // The even positions: 32 pixels give 16 positions, their four pixels picked apart.
+  __attribute__((target("avx512f"))) int EvenRowCandidatesAvx512(const uint32_t* row, int n, uint32_t* keys,
+                                                                 uint32_t* xs) const {
+    const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
+    const int width = n + Template::kTileWidth - 1;  // the row's pixels; none past them is read
+    __m512i pos = even;
+    int found = 0;
+    for (int x = 0; x < n; x += 32, pos = _mm512_add_epi32(pos, _mm512_set1_epi32(32))) {
+      const __m512i a0 = _mm512_maskz_loadu_epi32(Lanes(width - x), row + x);
+      const __m512i a1 = _mm512_maskz_loadu_epi32(Lanes(width - x - 16), row + x + 16);
+      const __m512i b0 = _mm512_maskz_loadu_epi32(Lanes(width - x - 2), row + x + 2);
+      const __m512i b1 = _mm512_maskz_loadu_epi32(Lanes(width - x - 18), row + x + 18);
+      const __m512i p[4] = {_mm512_permutex2var_epi32(a0, even, a1), _mm512_permutex2var_epi32(a0, odd, a1),
+                            _mm512_permutex2var_epi32(b0, even, b1), _mm512_permutex2var_epi32(b0, odd, b1)};
+      found = PassBloomAvx512(p, Lanes((n - x + 1) / 2), pos, keys, xs, found);
+    }
+    return found;
+  }
+
   __attribute__((target("avx2"))) static void RowKeysAvx2(const uint32_t* row, int n,
                                                           uint32_t* out) {
     const __m256i rgb = _mm256_set1_epi32(0xFFFFFF);
@@ -1196,9 +1369,8 @@ class RunIndex {
 #endif
 
   std::vector<uint32_t> keys_;
-  std::unordered_map<uint32_t, int> ids_;
   std::vector<Slot> slots_;
-  std::array<uint32_t, 2048> bloom_{};  // 64 Kibit, in L1
+  std::array<uint32_t, 2048> bloom_{};  // 64 Kibit, in L1; see InBloom
   uint32_t mask_ = 0;
   std::vector<int> tile_ids_;  // run ids of every added template, one after the other
   std::vector<uint32_t> count_, row_keys_, xs_, fill_;
@@ -1208,91 +1380,149 @@ class RunIndex {
   int width_ = 1;
 };
 
-// Working memory of one search, kept between searches (a few, however many threads search).
-struct Scratch {
+}  // namespace
+
+// Working memory of one search, kept between searches.
+struct SearchTurn::Memory {
   RunIndex index;
   ClassMap classes;
   CountBound bound;
+  FilterWork filter;
   std::vector<std::size_t> first_run;
+  std::vector<char> indexed, use;
+  std::vector<int> order;
+  std::vector<uint32_t> candidates;
+  InkMap ink;
 };
 
-class ScratchPool {
+namespace {
+
+// The sets of working memory, one per turn; no more turns than the machine has cores (at least 2).
+// Turns go to the waiting searches in the order they came: with hundreds of threads searching, a
+// turn freed to whoever grabs it first could keep one waiting for many seconds.
+class TurnPool {
  public:
-  std::unique_ptr<Scratch> Take() {
-    std::lock_guard lock(mutex_);
-    if (free_.empty()) return std::make_unique<Scratch>();
-    auto s = std::move(free_.back());
-    free_.pop_back();
-    return s;
+  TurnPool() : limit_(std::max(2u, std::thread::hardware_concurrency())) {}
+
+  SearchTurn::Memory* Take() {
+    std::unique_lock lock(mutex_);
+    if (waiting_.empty()) {
+      if (!free_.empty()) {
+        SearchTurn::Memory* m = free_.back();
+        free_.pop_back();
+        return m;
+      }
+      if (made_ < limit_) {
+        ++made_;
+        return new SearchTurn::Memory;  // kept for good: the pool never gives memory back
+      }
+    }
+    Waiter me;
+    waiting_.push_back(&me);
+    me.handed.wait(lock, [&] { return me.memory != nullptr; });
+    return me.memory;
   }
-  void Give(std::unique_ptr<Scratch> s) {
+  void Give(SearchTurn::Memory* m) {
     std::lock_guard lock(mutex_);
-    if (free_.size() < 4) free_.push_back(std::move(s));
+    if (waiting_.empty()) {
+      free_.push_back(m);
+      return;
+    }
+    Waiter* first = waiting_.front();
+    waiting_.pop_front();
+    first->memory = m;
+    first->handed.notify_one();  // under the lock: the waiter may not leave before it is told
   }
 
  private:
+  struct Waiter {
+    std::condition_variable handed;
+    SearchTurn::Memory* memory = nullptr;
+  };
+  const unsigned limit_;
   std::mutex mutex_;
-  std::vector<std::unique_ptr<Scratch>> free_;
+  unsigned made_ = 0;
+  std::vector<SearchTurn::Memory*> free_;
+  std::deque<Waiter*> waiting_;
 };
 
-ScratchPool& Pool() {
-  static ScratchPool* pool = new ScratchPool;  // never destroyed: searches may run at exit
+TurnPool& Turns() {
+  static TurnPool* pool = new TurnPool;  // never destroyed: searches may run at exit
   return *pool;
 }
 
-struct ScratchLease {
-  std::unique_ptr<Scratch> s = Pool().Take();
-  ~ScratchLease() { Pool().Give(std::move(s)); }
-};
+thread_local SearchTurn::Memory* t_turn = nullptr;  // the turn this thread holds
 
 }  // namespace
 
-std::optional<Hit> SearchTemplates(const engine::ImageView& region,
-                                   const std::vector<const Template*>& templates, Tolerance tol,
-                                   double similarity, int direction, Isa isa) {
+SearchTurn::SearchTurn() : memory_(t_turn), outer_(t_turn == nullptr) {
+  if (outer_) memory_ = t_turn = Turns().Take();
+}
+
+SearchTurn::~SearchTurn() {
+  if (!outer_) return;
+  t_turn = nullptr;
+  Turns().Give(memory_);
+}
+
+InkMap& TurnInkMap(SearchTurn& turn) { return turn.memory().ink; }
+
+namespace {
+
+// SearchTemplates with each template's allowed differences given by `allowed`.
+template <typename Allowed>
+std::optional<Hit> Search(const engine::ImageView& region, const std::vector<const Template*>& templates,
+                          Tolerance tol, Allowed allowed, int direction, Isa isa) {
   if (region.Empty()) return std::nullopt;
   isa = Resolve(isa);
   tol &= 0xFFFFFF;
   auto fits = [&](const Template* t) {
     return t && t->pixels() > 0 && t->width() <= region.width && t->height() <= region.height;
   };
+  SearchTurn turn;
+  SearchTurn::Memory& work = turn.memory();
   // Exact colours: index the runs of every template that has more runs than allowed differences.
-  std::vector<char> indexed(templates.size(), 0);
-  ScratchLease lease;
-  RunIndex& index = lease.s->index;
+  std::vector<char>& indexed = work.indexed;
+  indexed.assign(templates.size(), 0);
+  RunIndex& index = work.index;
   index.Reset();
-  std::vector<std::size_t>& first_run = lease.s->first_run;
+  std::vector<std::size_t>& first_run = work.first_run;
   first_run.assign(templates.size(), 0);
   bool any_indexed = false;
+  int step = 2;  // every second position, while each indexed template's second cut has runs enough
   if (tol == 0) {
     for (std::size_t i = 0; i < templates.size(); ++i) {
       const Template* t = templates[i];
-      if (fits(t) && t->tiles() > AllowedMismatches(t->pixels(), similarity)) {
+      const int m = fits(t) ? allowed(*t) : 0;
+      if (fits(t) && t->tiles() > m) {
         indexed[i] = 1;
-        first_run[i] = index.AddTemplate(*t);
         any_indexed = true;
+        if (t->tiles(1) <= m) step = 1;
       }
     }
+    for (std::size_t i = 0; i < templates.size(); ++i)
+      if (indexed[i]) first_run[i] = index.AddTemplate(*templates[i], step);
   }
-  if (any_indexed) index.Scan(region, isa);
-  bool classes_built = false, bound_ready = false;
+  if (any_indexed) index.Scan(region, isa, step);
+  work.classes.Reset(region, isa);
+  bool bound_ready = false;
   const std::size_t places = std::size_t(region.width) * std::size_t(region.height);
   for (std::size_t i = 0; i < templates.size(); ++i) {
     const Template* t = templates[i];
     if (!fits(t)) continue;
-    const int m = AllowedMismatches(t->pixels(), similarity);
+    const int m = allowed(*t);
     if (indexed[i]) {
       // Verifying a candidate costs about as much as filtering a group of 64 places.
-      auto candidates = index.Candidates(*t, first_run[i], m, region.width, region.height,
-                                         places / 16);
-      if (candidates) {
+      std::vector<uint32_t>& candidates = work.candidates;
+      if (index.Candidates(*t, first_run[i], m, step, region.width, region.height, places / 16, work.order,
+                           candidates)) {
         const int w = region.width;
         auto check = [&](uint32_t p) { return Verify(region, *t, int(p % w), int(p / w), tol, m); };
         if (direction == 3) {
-          for (auto it = candidates->rbegin(); it != candidates->rend(); ++it)
+          for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
             if (check(*it)) return Hit{int(i), {int(*it % w), int(*it / w)}};
         } else {
-          for (uint32_t p : *candidates)
+          for (uint32_t p : candidates)
             if (check(p)) return Hit{int(i), {int(p % w), int(p / w)}};
         }
         continue;
@@ -1300,43 +1530,48 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
     }
     // Regions past kMaxBoundPixels (larger than a 1920x1080 screen) go without the count bound: its
     // tables take about 18 bytes a pixel.
-    CountBound* bound = places <= kMaxBoundPixels ? &lease.s->bound : nullptr;
+    CountBound* bound = places <= kMaxBoundPixels ? &work.bound : nullptr;
     if (bound && !bound_ready) {
       // The groups serve the templates the run index does not take.
-      std::vector<char> use(templates.size(), 0);
+      std::vector<char>& use = work.use;
+      use.assign(templates.size(), 0);
       for (std::size_t j = 0; j < templates.size(); ++j) use[j] = fits(templates[j]) && !indexed[j];
       bound->Prepare(templates, use, tol);
       bound->SetRegion(region, isa);
       bound_ready = true;
     }
-    if (auto place = FilterSearch(region, lease.s->classes, classes_built, *t, bound,
+    if (auto place = FilterSearch(region, work.classes, work.filter, *t, bound,
                                   bound ? &bound->Parts(i) : nullptr, tol, m, direction, isa))
       return Hit{int(i), *place};
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Hit> SearchTemplates(const engine::ImageView& region,
+                                   const std::vector<const Template*>& templates, Tolerance tol,
+                                   double similarity, int direction, Isa isa) {
+  return Search(region, templates, tol, [similarity](const Template& t) { return AllowedMismatches(t.pixels(), similarity); },
+                direction, isa);
+}
+
+// The fewest differing pixels of any place, found by halving: "is there a place with at most m?"
+// is the search itself, exact and quick, and the answer only grows with m. The first place in scan
+// order with that few is the search's answer for it.
 BestPlace FindBestPlace(const engine::ImageView& region, const Template& t, Tolerance tol) {
   BestPlace best;
-  const int w = t.width(), h = t.height(), n = t.pixels();
-  if (n == 0 || w > region.width || h > region.height) return best;
-  for (int py = 0; py + h <= region.height; ++py) {
-    for (int px = 0; px + w <= region.width; ++px) {
-      // A place is dropped once its mismatches leave it no better than the best so far.
-      const int limit = best.matched < 0 ? n : n - best.matched - 1;
-      int mismatches = 0;
-      for (int y = 0; y < h && mismatches <= limit; ++y) {
-        const uint32_t* a = region.Row(py + y) + px;
-        const uint32_t* b = &t.image().pixels[std::size_t(y) * w];
-        for (int x = 0; x < w; ++x)
-          if (!PixelMatches(a[x], b[x], tol) && ++mismatches > limit) break;
-      }
-      if (mismatches <= limit) {
-        best = {{px, py}, n - mismatches};
-        if (mismatches == 0) return best;
-      }
-    }
+  const int n = t.pixels();
+  if (n == 0 || t.width() > region.width || t.height() > region.height) return best;
+  const std::vector<const Template*> list{&t};
+  auto first_within = [&](int m) { return Search(region, list, tol, [m](const Template&) { return m; }, 0, Isa::kBest); };
+  int lo = 0, hi = n;  // every place has at most n
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (first_within(mid)) hi = mid;
+    else lo = mid + 1;
   }
+  best = {first_within(lo)->place, n - lo};
   return best;
 }
 

@@ -38,11 +38,13 @@ class Template {
   int height() const { return image_.height; }
   int pixels() const { return image_.width * image_.height; }
 
-  // Rows cut into runs of kTileWidth pixels from the left; the rest of a row is in no tile.
+  // Rows cut into runs of kTileWidth pixels from the left; the rest of a row is in no tile. The
+  // second cut starts one pixel in (its runs lie where the first cut's would for a place one pixel
+  // to the left).
   static constexpr int kTileWidth = 4;
-  int tiles_per_row() const { return image_.width / kTileWidth; }
-  int tiles() const { return tiles_per_row() * image_.height; }
-  uint32_t tile_key(int i) const { return tile_keys_[i]; }
+  int tiles_per_row(int cut = 0) const { return (image_.width - cut) / kTileWidth; }
+  int tiles(int cut = 0) const { return tiles_per_row(cut) * image_.height; }
+  uint32_t tile_key(int i, int cut = 0) const { return tile_keys_[cut][i]; }
 
   struct ColourCount {
     uint32_t colour;
@@ -55,7 +57,7 @@ class Template {
 
  private:
   engine::Image image_;
-  std::vector<uint32_t> tile_keys_;
+  std::vector<uint32_t> tile_keys_[2];  // of the two cuts
   std::vector<ColourCount> colours_;
 };
 
@@ -78,6 +80,27 @@ enum class Isa { kPortable, kAvx2, kAvx512, kBest };
 bool IsaAvailable(Isa isa);
 const char* IsaName(Isa isa);
 
+// The right to search. At most as many searches run at once as the machine has cores, each with
+// one set of working memory that is kept for the next search, so however many threads search,
+// nothing is allocated or page-faulted once the memory has grown to the largest region searched. A
+// search takes a turn itself (waiting while all are taken: it would only have waited for a core);
+// a caller that captures the region first takes the turn before it, so that captures in flight are
+// as few. Turns nest: an inner turn on the same thread is the outer one.
+class SearchTurn {
+ public:
+  SearchTurn();
+  ~SearchTurn();
+  SearchTurn(const SearchTurn&) = delete;
+  SearchTurn& operator=(const SearchTurn&) = delete;
+
+  struct Memory;  // what a search works in
+  Memory& memory() { return *memory_; }
+
+ private:
+  Memory* memory_;
+  bool outer_;
+};
+
 // Searches `templates` in list order (null entries never match) in `region`; see FindPic in
 // vision.h for the rule. Direction 3 scans from the bottom right, anything else from the top left.
 std::optional<Hit> SearchTemplates(const engine::ImageView& region,
@@ -85,8 +108,8 @@ std::optional<Hit> SearchTemplates(const engine::ImageView& region,
                                    double similarity, int direction, Isa isa = Isa::kBest);
 
 // The place where the most of `t`'s pixels match `region` within `tol`, and how many match there
-// (first such place from the top left). For the operator's diagnostics, not the search: it visits
-// every place, stopping at each as soon as it cannot beat the best so far. matched is -1 when the
+// (first such place from the top left). For the operator's diagnostics: some ten searches of `t`
+// alone, each asking for a place with at most so many differing pixels. matched is -1 when the
 // template does not fit in the region.
 struct BestPlace {
   Place place;

@@ -15,16 +15,14 @@
 namespace orvane::vision {
 namespace {
 
-std::vector<std::string_view> SplitList(std::string_view text) {
-  std::vector<std::string_view> out;
+// Calls `each` with every "|"-separated part of `text`, empty ones included.
+template <typename Each>
+void ForEachInList(std::string_view text, Each each) {
   std::size_t i = 0;
   for (;;) {
     std::size_t j = text.find('|', i);
-    if (j == std::string_view::npos) {
-      out.push_back(text.substr(i));
-      return out;
-    }
-    out.push_back(text.substr(i, j - i));
+    if (j == std::string_view::npos) return each(text.substr(i));
+    each(text.substr(i, j - i));
     i = j + 1;
   }
 }
@@ -77,14 +75,17 @@ std::string FindPic(const engine::ImageView& image, int origin_x, int origin_y,
     spdlog::error("FindPic: colour tolerance \"{}\" is not six hex digits; nothing searched", delta);
     return kNotFound;
   }
-  // Holding the shared pointers keeps the templates alive while a changed file is replaced.
-  std::vector<std::shared_ptr<const Template>> held;
-  std::vector<const Template*> list;
-  for (std::string_view name : SplitList(names)) {
+  // Holding the shared pointers keeps the templates alive while a changed file is replaced. The
+  // lists are the thread's own, kept (empty) for its next search.
+  thread_local std::vector<std::shared_ptr<const Template>> held;
+  thread_local std::vector<const Template*> list;
+  ForEachInList(names, [&](std::string_view name) {
     held.push_back(GetTemplate(folder, name));
     list.push_back(held.back().get());
-  }
+  });
   auto hit = SearchTemplates(image, list, tol, similarity, direction);
+  held.clear();
+  list.clear();
   if (!hit) return kNotFound;
   return Result(hit->index, hit->place.x + origin_x, hit->place.y + origin_y);
 }
@@ -94,13 +95,14 @@ std::string FindPicBest(const engine::ImageView& image, int origin_x, int origin
                         const std::string& delta) {
   Tolerance tol = 0;
   if (!ParseHexColour(delta, tol)) return "";
+  SearchTurn turn;  // one turn for all its searches, not one each: they are some ten a template
   std::string out;
-  for (std::string_view name : SplitList(names)) {
+  ForEachInList(names, [&](std::string_view name) {
     const auto t = GetTemplate(folder, name);
     BestPlace best;
     if (t && !image.Empty()) best = FindBestPlace(image, *t, tol);
     AppendBestPlace(out, best, t ? t->pixels() : 0, origin_x, origin_y);
-  }
+  });
   return out;
 }
 
@@ -114,19 +116,22 @@ std::string FindStr(const engine::ImageView& image, int origin_x, int origin_y,
   if (image.Empty()) return kNotFound;
   auto ranges = ParseColourRanges(colours);
   if (ranges.empty()) return kNotFound;
-  InkMap ink(image, ranges);
+  SearchTurn turn;
+  InkMap& ink = TurnInkMap(turn);
+  ink.Build(image, ranges);
   int index = 0;
-  for (std::string_view word : SplitList(words)) {
-    std::optional<Place> best;
+  std::optional<Place> best;
+  ForEachInList(words, [&](std::string_view word) {
+    if (best) return;
     if (!word.empty())
       for (const Glyph& form : dict.Forms(word)) {
         auto place = SearchGlyph(ink, form, similarity);
         if (place && (!best || place->y < best->y || (place->y == best->y && place->x < best->x)))
           best = place;
       }
-    if (best) return Result(index, best->x + origin_x, best->y + origin_y);
-    ++index;
-  }
+    if (!best) ++index;
+  });
+  if (best) return Result(index, best->x + origin_x, best->y + origin_y);
   return kNotFound;
 }
 
@@ -134,9 +139,10 @@ std::string FindStrBest(const engine::ImageView& image, int origin_x, int origin
                         const Dictionary& dict, const std::string& words, const std::string& colours) {
   auto ranges = ParseColourRanges(colours);
   if (ranges.empty()) return "";
+  // A diagnostic, slow: it takes no turn (match.h), which would hold back the searches.
   InkMap ink(image, ranges);
   std::string out;
-  for (std::string_view word : SplitList(words)) {
+  ForEachInList(words, [&](std::string_view word) {
     BestPlace best;
     int pixels = 0;
     if (!word.empty())
@@ -151,7 +157,7 @@ std::string FindStrBest(const engine::ImageView& image, int origin_x, int origin
         }
       }
     AppendBestPlace(out, best, pixels, origin_x, origin_y);
-  }
+  });
   return out;
 }
 

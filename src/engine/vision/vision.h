@@ -32,7 +32,8 @@ std::string FindPic(const engine::ImageView& image, int origin_x, int origin_y,
 // "x,y,fraction" (window coordinates; the fraction of its pixels within `delta` there, cut to 4
 // decimals, so the place matches at any similarity up to the fraction shown), joined by "|";
 // "-1,-1,-1" for a name with no picture or a picture larger than the image. "" when `delta` is not
-// six hex digits. A diagnostic: it looks at every place, so it is far slower than FindPic.
+// six hex digits. A diagnostic: about ten searches for each template, each for a place with at most
+// so many differing pixels, so some ten times as slow as FindPic.
 std::string FindPicBest(const engine::ImageView& image, int origin_x, int origin_y,
                         const std::string& folder, const std::string& names,
                         const std::string& delta);

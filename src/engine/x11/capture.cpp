@@ -105,7 +105,9 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
 void Convert(XImage* image, const Visual* visual, int w, int h, Image& out) {
   out.width = w;
   out.height = h;
-  out.pixels.resize(size_t(w) * h);
+  // A buffer is never shrunk: growing it again would clear the part it grows by, every time a
+  // small region is followed by a larger one.
+  if (out.pixels.size() < size_t(w) * h) out.pixels.resize(size_t(w) * h);
   unsigned long red = image->red_mask, green = image->green_mask, blue = image->blue_mask;
   if (!red && visual) {  // images of pixmaps carry no masks
     red = visual->red_mask;
