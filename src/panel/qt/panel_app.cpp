@@ -1,4 +1,4 @@
-#include "panel/qt/panel_app.h"
+#include "panel/panel_app.h"
 
 #include <spdlog/spdlog.h>
 
