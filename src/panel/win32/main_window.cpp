@@ -494,16 +494,34 @@ std::wstring MainWindow::FittedText(const std::wstring& text, int width) const {
   return shown;
 }
 
-void MainWindow::DrawSelector(const DRAWITEMSTRUCT& item) {
+namespace {
+
+std::wstring ItemText(HWND selector, int item) {
   std::wstring text;
-  if (item.itemID != UINT(-1)) {
-    const LRESULT length = SendMessageW(item.hwndItem, CB_GETLBTEXTLEN, item.itemID, 0);
-    if (length > 0) {
-      text.resize(size_t(length) + 1);
-      SendMessageW(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()));
-      text.resize(size_t(length));
-    }
+  const LRESULT length = item < 0 ? 0 : SendMessageW(selector, CB_GETLBTEXTLEN, WPARAM(item), 0);
+  if (length > 0) {
+    text.resize(size_t(length) + 1);
+    SendMessageW(selector, CB_GETLBTEXT, WPARAM(item), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(size_t(length));
   }
+  return text;
+}
+
+// The text's room in an item's rectangle: a few pixels in from either side.
+int TextRoom(const RECT& item) { return int(item.right - item.left) - 5; }
+
+}  // namespace
+
+std::wstring MainWindow::SelectorShows(const std::string& name) const {
+  HWND selector = Control(name);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (!selector || !GetComboBoxInfo(selector, &info)) return {};
+  return FittedText(ItemText(selector, int(SendMessageW(selector, CB_GETCURSEL, 0, 0))), TextRoom(info.rcItem));
+}
+
+void MainWindow::DrawSelector(const DRAWITEMSTRUCT& item) {
+  const std::wstring text = ItemText(item.hwndItem, int(item.itemID));
   const bool highlighted = (item.itemState & ODS_SELECTED) != 0;
   SetBkColor(item.hDC, GetSysColor(highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   ExtTextOutW(item.hDC, 0, 0, ETO_OPAQUE, &item.rcItem, nullptr, 0, nullptr);
@@ -511,7 +529,7 @@ void MainWindow::DrawSelector(const DRAWITEMSTRUCT& item) {
   SetBkMode(item.hDC, TRANSPARENT);
   RECT area = item.rcItem;
   area.left += 3;
-  const std::wstring shown = FittedText(text, int(area.right - area.left) - 2);
+  const std::wstring shown = FittedText(text, TextRoom(item.rcItem));
   DrawTextW(item.hDC, shown.c_str(), int(shown.size()), &area, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
 }

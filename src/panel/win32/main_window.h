@@ -44,9 +44,11 @@ class MainWindow {
   HWND Control(const std::string& name) const;
   // The shared balloon tooltip window; null before the first tooltip was registered.
   HWND tooltips() const { return tooltips_; }
-  // The text a selector shows for its chosen item in a box `width` pixels wide: the item, or its
-  // beginning and "…" when it does not fit.
-  std::wstring FittedText(const std::wstring& text, int width) const;
+  // Tab page `page` (0 = tab "1"), which holds that page's controls.
+  HWND Page(int page) const { return page >= 0 && page < kTabPages ? pages_[page] : nullptr; }
+  // What the closed selector of that form name shows: its chosen item, or the item's beginning and
+  // "…" when the item is too wide for the box.
+  std::wstring SelectorShows(const std::string& name) const;
 
   // Clicks the button of that form name, as the operator would: its handler runs now. False when
   // there is no such button or it is disabled.
@@ -77,6 +79,8 @@ class MainWindow {
   void Command(int id, int code, HWND control);
   LRESULT Notify(NMHDR* header);
   void DrawSelector(const DRAWITEMSTRUCT& item);
+  // `text`, or its beginning and "…", in at most `width` pixels of the window's font.
+  std::wstring FittedText(const std::wstring& text, int width) const;
   void ShowPage(int page);
   void ListClicked(int x, int y);
   void AfterHandler(bool refresh);
