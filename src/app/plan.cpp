@@ -94,8 +94,8 @@ void CheckStep(const PlanStep& s) {
   } else if (s.verb == "press" || s.verb == "screenshot") {
     need(n == 1, s.verb == "press" ? "BUTTON" : "FILE");
   } else if (s.verb == "wait") {
-    if (n >= 1 && s.args[0] == "workers") {
-      need(n == 2, "workers SECONDS");
+    if (n >= 1 && (s.args[0] == "workers" || s.args[0] == "threads")) {
+      need(n == 2, s.args[0] == "workers" ? "workers SECONDS" : "threads SECONDS");
       Seconds(s.args[1]);
     } else {
       need(n == 5 && s.args[0] == "rows" && s.args[2] == "status", "rows ROWS status \"TEXT\" SECONDS");
@@ -236,6 +236,11 @@ void Player::Run(const PlanStep& s) {
           return true;
         }, Seconds(a[1]))) {
       throw Failed{"workers still running after " + a[1] + " s"};
+    }
+  } else if (s.verb == "wait" && a[0] == "threads") {
+    if (!WaitUntil([&] { return rt_.workers.Live().empty(); }, Seconds(a[1]))) {
+      throw Failed{std::to_string(rt_.workers.Live().size()) + " worker or companion threads still running after " +
+                   a[1] + " s"};
     }
   } else if (s.verb == "wait") {
     if (!WaitUntil([&] { return RowsRead(RowList(a[1]), a[3]); }, Seconds(a[4]))) {

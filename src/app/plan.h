@@ -9,6 +9,7 @@
 //   press 枪王                          press a button by its form name
 //   wait rows all|1,2 status "TEXT" SECONDS
 //   wait workers SECONDS                until every worker the last task button started has ended
+//   wait threads SECONDS                until no worker or companion thread of any button runs
 //   sleep SECONDS
 //   stop                                press 全部停止
 //   screenshot FILE                     the panel's picture (PNG)

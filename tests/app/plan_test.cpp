@@ -24,6 +24,7 @@ TEST(PlanFile, BadLinesNameTheirLine) {
       {"tick 1,,3", "\"1,,3\" is not all or a list of row numbers"},
       {"check 选择框4 yes", "check takes CHECKBOX on|off"},
       {"stop now", "stop takes nothing"},
+      {"wait threads", "wait takes threads SECONDS"},
       // Once taken as all rows, as none, as row 1, as no time at all: a list has no empty part, and
       // a number ends at the token's end, not at a NUL.
       {"wait rows \"\" status x 5", "\"\" is not all or a list of row numbers"},
@@ -163,6 +164,19 @@ TEST_F(Plans, LoginWaitsForEveryPostLoginStepWhateverTextItEndsOn) {
     EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
     rt.EndAllThreads();
   }
+}
+
+TEST_F(Plans, WaitingForThreadsEndsOnlyOnceNoWorkerOrCompanionRuns) {
+  AddRows(1);
+  // A companion the last start loop knows nothing of, as a routine starts one.
+  const ThreadHandle companion = rt.StartThread([&](int) { PreciseDelay(rt.clock); }, 1);
+  ASSERT_NE(companion, nullptr);
+  EXPECT_EQ(Run("wait workers 5\nwait threads 5\n"), 1);
+  EXPECT_NE(out.str().find("plan:2: failed: 1 worker or companion threads still running after 5 s"),
+            std::string::npos)
+      << out.str();
+  rt.EndAllThreads();
+  EXPECT_EQ(Run("wait threads 5\n"), 0);
 }
 
 TEST_F(Plans, LoginWithAnEmptyAccountListFails) {
