@@ -287,7 +287,12 @@ int main(int argc, char** argv) {
   if (plan) {
     app.autorun = [&](Runtime& r) {
       const PlanPanel panel{[&app](const std::string& name) { return app.PressButton(name); },
-                            [&app](const std::string& path) { return app.SaveWindowShot(path); }};
+                            [&app](const std::string& path) { return app.SaveWindowShot(path); },
+                            [&app](const std::string& name, int item) -> std::optional<PlanPlace> {
+                              ControlPlace p{};
+                              if (!app.PlaceOf(name, item, p)) return std::nullopt;
+                              return PlanPlace{p.x, p.y, p.w, p.h};
+                            }};
       return RunPlan(r, *plan, panel, std::cout);
     };
   }

@@ -93,6 +93,9 @@ void CheckStep(const PlanStep& s) {
     need(n >= 1, "EDITBOX TEXT");
   } else if (s.verb == "press" || s.verb == "screenshot") {
     need(n == 1, s.verb == "press" ? "BUTTON" : "FILE");
+  } else if (s.verb == "place") {
+    need(n == 1 || n == 2, "NAME [ROW or ITEM]");
+    if (n == 2 && RowList(s.args[1]).size() != 1) throw Problem{"place takes one row or item, not " + s.args[1]};
   } else if (s.verb == "wait") {
     if (n >= 1 && (s.args[0] == "workers" || s.args[0] == "threads")) {
       need(n == 2, s.args[0] == "workers" ? "workers SECONDS" : "threads SECONDS");
@@ -251,6 +254,13 @@ void Player::Run(const PlanStep& s) {
     WaitUntil([&] { return rt_.clock.TickCount() >= until; }, Seconds(a[0]) + 1);
   } else if (s.verb == "screenshot") {
     if (!panel_.screenshot || !panel_.screenshot(a[0])) throw Failed{"cannot save the picture " + a[0]};
+  } else if (s.verb == "place") {
+    const int item = a.size() == 2 ? RowList(a[1])[0] : 0;
+    const std::string what = a[0] + (item ? " " + a[1] : "");
+    const std::optional<PlanPlace> place = panel_.place ? panel_.place(a[0], item) : std::nullopt;
+    if (!place) throw Problem{"the window has no place for " + what};
+    out_ << "place " << what << ": " << place->x << " " << place->y << " " << place->w << " " << place->h << "\n";
+    out_.flush();
   } else if (s.verb == "rows") {
     PrintRows();
   }

@@ -318,6 +318,54 @@ TEST_F(PanelWindowTest, ClickingARowTogglesItAndClickingBelowTheRowsUnchecksAll)
   for (int r = 1; r <= 3; ++r) EXPECT_FALSE(ShownChecked(r)) << r;
 }
 
+// What a pointer driven from outside the program is told (plans' "place"): where to press.
+TEST_F(PanelWindowTest, PlacesLeadAPointerToTheControlTheRowsBoxAndTheSelectorsItem) {
+  p.AddRows(3);
+  Window().Refresh();
+  const auto button = Window().PlaceOf("键2", 0);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->x, 8);
+  EXPECT_EQ(button->y, 352);
+  const auto on_page = Window().PlaceOf("编辑框8", 0);
+  ASSERT_TRUE(on_page);
+  EXPECT_EQ(on_page->x, 0);
+  EXPECT_EQ(on_page->y, 472 + 48);
+  EXPECT_FALSE(Window().PlaceOf("超级列表框1", 4));
+  EXPECT_FALSE(Window().PlaceOf("组合框10", 8));
+  EXPECT_FALSE(Window().PlaceOf("没有", 0));
+
+  // The middle of row 2's box, pressed there: row 2 and no other changes.
+  const auto box = Window().PlaceOf("超级列表框1", 2);
+  ASSERT_TRUE(box);
+  EXPECT_GE(box->w, 10);
+  POINT at{box->x + box->w / 2, box->y + box->h / 2};
+  MapWindowPoints(Window().handle(), List(), &at, 1);
+  LVHITTESTINFO hit{};
+  hit.pt = at;
+  ListView_HitTest(List(), &hit);
+  EXPECT_EQ(hit.iItem, 1);
+  EXPECT_TRUE(hit.flags & LVHT_ONITEMSTATEICON);
+  ClickList(at);
+  EXPECT_FALSE(p.form.超级列表框1.IsChecked(2));
+  EXPECT_TRUE(p.form.超级列表框1.IsChecked(1) && p.form.超级列表框1.IsChecked(3));
+
+  // Item 7 of 组合框10, where its list shows it once opened.
+  const auto item = Window().PlaceOf("组合框10", 7);
+  ASSERT_TRUE(item);
+  HWND combo = Control("组合框10");
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump(50);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  POINT middle{item->x + item->w / 2, item->y + item->h / 2};
+  MapWindowPoints(Window().handle(), info.hwndList, &middle, 1);
+  const LRESULT found = SendMessageW(info.hwndList, LB_ITEMFROMPOINT, 0, MAKELPARAM(middle.x, middle.y));
+  EXPECT_EQ(LOWORD(found), 6);
+  EXPECT_EQ(HIWORD(found), 0);  // inside the list
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 TEST_F(PanelWindowTest, SelectAllTwiceUnchecksAndInvertFlips) {
   p.AddRows(3);
   p.CheckOnly({2});

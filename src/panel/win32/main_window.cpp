@@ -709,6 +709,35 @@ std::optional<std::string> MainWindow::ShowFileDialog(const FileDialogRequest& r
   return Utf8(file);
 }
 
+std::optional<ControlPlace> MainWindow::PlaceOf(const std::string& name, int item) const {
+  HWND control = Control(name);
+  if (!control) return std::nullopt;
+  RECT r{};
+  GetWindowRect(control, &r);
+  if (control == list_ && item > 0) {
+    // The row's tick box: the state picture left of the item's icon place.
+    if (item > ListView_GetItemCount(list_)) return std::nullopt;
+    RECT icon{};
+    ListView_GetItemRect(list_, item - 1, &icon, LVIR_ICON);
+    int box = GetSystemMetrics(SM_CXSMICON), ignored = 0;
+    if (HIMAGELIST states = ListView_GetImageList(list_, LVSIL_STATE)) ImageList_GetIconSize(states, &box, &ignored);
+    MapWindowPoints(list_, nullptr, reinterpret_cast<POINT*>(&icon), 2);
+    r = {icon.left - box, icon.top, icon.left, icon.bottom};
+  } else if (item > 0) {
+    // An item of a selector's list, which opens right below the box, one item height apart.
+    const FormControl* form = FindFormControl(name);
+    if (!form || form->kind != ControlKind::Selector || item > SendMessageW(control, CB_GETCOUNT, 0, 0)) {
+      return std::nullopt;
+    }
+    const int height = int(SendMessageW(control, CB_GETITEMHEIGHT, 0, 0));
+    const int top = r.bottom + 1 + (item - 1) * height;
+    r = {r.left + 1, top, r.left + int(SendMessageW(control, CB_GETDROPPEDWIDTH, 0, 0)) - 1, top + height};
+  }
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(nullptr, window_, corners, 2);
+  return ControlPlace{corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+}
+
 void MainWindow::Post(std::function<void()> task) {
   if (!window_) return;
   posted_.push_back(std::move(task));

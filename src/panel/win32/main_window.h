@@ -53,6 +53,9 @@ class MainWindow {
   // Clicks the button of that form name, as the operator would: its handler runs now. False when
   // there is no such button or it is disabled.
   bool PressButton(const std::string& name);
+  // Where the control of that form name lies in the client area (item 0), row `item`'s tick box of
+  // the account list, or item `item` of a selector's list as it opens below the selector.
+  std::optional<ControlPlace> PlaceOf(const std::string& name, int item) const;
   // Saves the picture of the window's client area as PNG; false when it cannot.
   bool SaveShot(const std::string& path);
 

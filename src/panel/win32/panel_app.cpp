@@ -64,6 +64,13 @@ bool PanelApp::PressButton(const std::string& name) {
   return impl_->window != nullptr && impl_->window->PressButton(name);
 }
 
+bool PanelApp::PlaceOf(const std::string& name, int item, ControlPlace& place) {
+  if (impl_->window == nullptr) return false;
+  const std::optional<ControlPlace> found = impl_->window->PlaceOf(name, item);
+  if (found) place = *found;
+  return found.has_value();
+}
+
 bool PanelApp::SaveWindowShot(const std::string& path) {
   return impl_->window != nullptr && impl_->window->SaveShot(path);
 }
