@@ -129,7 +129,11 @@ TEST(WindowsPanelEndToEnd, AUtf16AccountFileAndAReadOnlySettingsFileInAFolderWit
   SetFileAttributesW(names.c_str(), FILE_ATTRIBUTE_READONLY);
 
   const PanelRun run = harness.Run("edit 编辑框28 别的名字\nlogin 300\nrows\n", 0.1, 600);
-  ASSERT_EQ(run.exit_code, 0) << run.output << run.errors << "taskbar:\n" << harness.TaskbarOutput() << run.records.size();
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+  // What it prints is the plan's report alone (the component's log lines go to standard error).
+  for (const std::string& line : Lines(run.output)) {
+    EXPECT_TRUE(line.rfind("plan:", 0) == 0 || line.rfind("row ", 0) == 0) << line;
+  }
   EXPECT_NE(run.output.find("row 1 player1: 游戏已登录\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("row 2 player2: 游戏已登录\n"), std::string::npos) << run.output;
   // The read-only file kept what it had; the others were written again, in GBK.
