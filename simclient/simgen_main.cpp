@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "catalog/catalog.h"
+#include "platform/utf8_path.h"
 #include "simclient/art.h"
 
 int main(int argc, char** argv) {
@@ -24,9 +25,10 @@ int main(int argc, char** argv) {
   if (const auto code = cli.Parse(argc, argv)) return *code;
   std::vector<orvane::sim::ArtName> names;
   for (const orvane::CatalogName& n : orvane::CatalogNames()) names.push_back({n.path, n.word});
+  const std::filesystem::path root = orvane::platform::Utf8Path(folder);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  const auto problems = orvane::sim::WriteArt(folder, names);
+  std::filesystem::create_directories(root, ec);
+  const auto problems = orvane::sim::WriteArt(root, names);
   for (const auto& p : problems) std::fprintf(stderr, "orvane-simgen: %s\n", p.c_str());
   if (!problems.empty()) return 1;
   std::printf("%zu names written to %s\n", names.size(), folder.c_str());

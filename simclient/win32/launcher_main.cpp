@@ -95,24 +95,13 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
 }  // namespace
 
 int main() {
-  const std::vector<std::string> args = Arguments();
   launcher.folder = ProgramFolder();
-  launcher.templates = std::getenv("ORVANE_SIM_TEMPLATES") ? std::getenv("ORVANE_SIM_TEMPLATES") : "";
-  fs::path places_file = PlacesFile(launcher.folder);
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) return Fail("option " + a + " needs a value");
-    if (a == "--templates")
-      launcher.templates = args[++i];
-    else if (a == "--places")
-      places_file = fs::u8path(args[++i]);
-    else
-      return Fail("unknown option " + a);
-  }
-  if (launcher.templates.empty()) launcher.templates = launcher.folder.string();
-  const Places places = Places::Load(places_file);
-
+  DesktopArguments desktop;
   std::string error;
+  if (!ReadDesktopArguments(launcher.folder, desktop, error)) return Fail(error);
+  launcher.templates = desktop.templates;
+  const Places places = Places::Load(desktop.places_file);
+
   const auto first_picture = ReadPicture(launcher.templates, "陆.bmp", error);
   if (!first_picture) return Fail(error);
   const auto second_picture = ReadPicture(launcher.templates, "密码陆.bmp", error);

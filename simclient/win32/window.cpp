@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "simclient/places.h"
+
 namespace orvane::sim::win32 {
 
 
@@ -17,6 +19,29 @@ std::vector<std::string> Arguments() {
   for (int i = 0; i < count; ++i) out.push_back(Utf8(args[i]));
   LocalFree(args);
   return out;
+}
+
+bool ReadDesktopArguments(const std::filesystem::path& program_folder, DesktopArguments& out, std::string& error) {
+  const std::vector<std::string> args = Arguments();
+  out.templates = std::getenv("ORVANE_SIM_TEMPLATES") ? std::getenv("ORVANE_SIM_TEMPLATES") : "";
+  out.places_file = PlacesFile(program_folder);
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) {
+      error = "option " + a + " needs a value";
+      return false;
+    }
+    if (a == "--templates") {
+      out.templates = args[++i];
+    } else if (a == "--places") {
+      out.places_file = std::filesystem::u8path(args[++i]);
+    } else {
+      error = "unknown option " + a;
+      return false;
+    }
+  }
+  if (out.templates.empty()) out.templates = program_folder.string();
+  return true;
 }
 
 void PaintArea(HDC dc, const Rect& area, const Painter& paint) {

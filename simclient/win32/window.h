@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,15 @@ using platform::win32::Wide;
 
 // The command line as UTF-8 arguments, the program first.
 std::vector<std::string> Arguments();
+
+// What the launcher and the taskbar take: [--templates FOLDER] [--places FILE]. Their defaults:
+// $ORVANE_SIM_TEMPLATES, else the program's folder; the places file of PlacesFile.
+struct DesktopArguments {
+  std::string templates;
+  std::filesystem::path places_file;
+};
+// False, with the mistake in `error`, for anything else on the command line.
+bool ReadDesktopArguments(const std::filesystem::path& program_folder, DesktopArguments& out, std::string& error);
 
 // Paints the inclusive `area` of the window's client area through `paint(strip, pixels, stride)`
 // (pixels 0x00RRGGBB), a strip of rows at a time, so no whole-window buffer is kept.

@@ -1,6 +1,13 @@
 // The program: start-up over the real component, clock and window. Its command line is in
 // ParseCommandLine (and its --help); everything there is parsed and checked before the window
 // toolkit starts, and without a display it ends with one line instead of the toolkit's abort.
+// The same on Linux (the Qt window, the component through our registry) and on Windows (the Win32
+// window, the component as a COM server, a program without a console of its own).
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
+
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -19,15 +26,25 @@
 #include "app/logging.h"
 #include "app/plan.h"
 #include "app/startup.h"
-#include "automation/component_library.h"
 #include "clients/one_click_login.h"
 #include "clients/processes_windows.h"
 #include "frame/clock.h"
 #include "frame/runtime.h"
 #include "form/form_model.h"
+#include "platform/utf8_path.h"
 #include "platform/windows.h"
+#ifdef _WIN32
+#include "automation/component_com.h"
+#include "platform/win32/utf16.h"
+#define ORVANE_HAVE_WINDOW
+#else
+#include "automation/component_library.h"
+#endif
 #ifdef ORVANE_HAVE_QT
-#include "panel/qt/panel_app.h"
+#define ORVANE_HAVE_WINDOW
+#endif
+#ifdef ORVANE_HAVE_WINDOW
+#include "panel/panel_app.h"
 #endif
 
 extern "C" const unsigned char orvane_carried_component[];
@@ -40,11 +57,43 @@ namespace {
 using orvane::CommandLine;
 using orvane::PathName;
 
+#ifdef _WIN32
+fs::path ProgramFolder() {
+  std::wstring self(32768, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, self.data(), DWORD(self.size()));
+  if (n == 0 || n >= self.size()) return fs::current_path();
+  self.resize(n);
+  return fs::path(self).parent_path();
+}
+
+// The arguments as UTF-8, whatever code page the C runtime gave argv in.
+std::vector<std::string> Utf8Arguments() {
+  std::vector<std::string> args;
+  int count = 0;
+  if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+    for (int i = 0; i < count; ++i) args.push_back(orvane::platform::win32::Utf8(wide[i]));
+    LocalFree(wide);
+  }
+  return args;
+}
+
+// A program without a console of its own writes where its standard streams were sent (a file, a
+// pipe); started from a console with nothing sent anywhere, it writes into that console.
+void ReachTheConsole() {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  SetConsoleOutputCP(CP_UTF8);
+  std::freopen("CONOUT$", "w", stdout);
+  std::freopen("CONOUT$", "w", stderr);
+}
+#else
 fs::path ProgramFolder() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   return error ? fs::current_path() : self.parent_path();
 }
+#endif
 
 struct Options {
   std::string folder;
@@ -62,13 +111,18 @@ constexpr const char* kSynopsis =
     " [--stuck-search N] [--search-budget CORES]";
 
 // Empty when the program goes on; otherwise its exit code (after --help, --version or a mistake).
-std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, Options& options) {
   CommandLine cli("orvane", kSynopsis,
                   "The control panel: plays many game clients at once, one account each. Load an account "
                   "file, tick rows, press buttons. The settings files (账密.ini, 游戏.ini, 角色取名.ini) "
                   "are read from and written to the working folder; the log of each run goes to "
+#ifdef _WIN32
+                  "%LOCALAPPDATA%\\Orvane\\logs\\. At its first start the program installs and registers "
+                  "its component (dm.dll) for the user and asks to be started again.");
+#else
                   "~/.local/state/orvane/logs/. The window needs an X display (DISPLAY); scripts/demo "
                   "runs without one.");
+#endif
   cli->add_option("--folder", options.folder,
                   "the template pictures and the dictionary zk.txt (default: the program's own folder)")
       ->option_text("DIR")
@@ -151,14 +205,23 @@ std::string NoDisplay() {
 
 int main(int argc, char** argv) {
   using namespace orvane;
+#ifdef _WIN32
+  ReachTheConsole();
+  const std::vector<std::string> arguments = Utf8Arguments();
+  std::vector<const char*> utf8_argv;
+  for (const std::string& a : arguments) utf8_argv.push_back(a.c_str());
+  Options options;
+  if (const auto code = ParseCommandLine(int(utf8_argv.size()), utf8_argv.data(), options)) return *code;
+#else
   Options options;
   if (const auto code = ParseCommandLine(argc, argv, options)) return *code;
+#endif
   std::optional<std::vector<PlanStep>> plan;
   if (!options.run.empty() || options.autologin) {
     std::string text = AutoLoginPlan(options.autologin_seconds, options.screenshot), error;
     std::string source = "--autologin";
     if (!options.run.empty()) {
-      std::ifstream in(options.run, std::ios::binary);
+      std::ifstream in(platform::Utf8Path(options.run), std::ios::binary);
       if (!in) {
         std::fprintf(stderr, "orvane: cannot read the plan %s\n", options.run.c_str());
         return 2;
@@ -187,14 +250,29 @@ int main(int argc, char** argv) {
   const fs::path program_folder = ProgramFolder();
   std::string template_folder = options.folder;
   if (template_folder.empty()) template_folder = program_folder.string();
-  template_folder = fs::absolute(template_folder).string();
+  template_folder = fs::absolute(platform::Utf8Path(template_folder)).string();
 
+#ifdef _WIN32
+  // The system's regsvr32 registers the carried copy; it has worked once a new object answers the
+  // contract's version.
+  const InstallPlan install_plan{
+      {orvane_carried_component, orvane_carried_component_end},
+      DefaultComponentFolder(),
+      SystemRegistrationTool(),
+      [] {
+        const auto object = CreateComObject(kComponentProgId);
+        return object ? object->Ver() : std::string();
+      },
+  };
+#else
   const ComponentRegistry registry(ComponentRegistry::DefaultPath());
   const InstallPlan install_plan{
       {orvane_carried_component, orvane_carried_component_end},
       DefaultComponentFolder(),
       program_folder / "orvane-regsvr",
+      {},
   };
+#endif
 
   FormModel form;
   RealClock clock(options.time_scale);
@@ -205,10 +283,14 @@ int main(int argc, char** argv) {
   spdlog::info("search budget: {} cores; the poll floor is {} ms and stretches to {} ms at most",
                rt.search_budget.cores(), rt.poll_interval_ms, SearchBudget::kLongestWaitMs);
   StartUpPorts ports;
+#ifdef _WIN32
+  ports.create_object = [] { return CreateComObject(kComponentProgId); };
+#else
   ports.create_object = [&] { return CreateComponentObject(kComponentProgId, registry); };
+#endif
   ports.install = [&] { InstallComponent(install_plan); };
 
-#ifdef ORVANE_HAVE_QT
+#ifdef ORVANE_HAVE_WINDOW
   // Everything on the command line was ours: the toolkit gets the program's name only.
   int toolkit_argc = 1;
   char* toolkit_argv[] = {argv[0], nullptr};
@@ -223,7 +305,12 @@ int main(int argc, char** argv) {
   if (plan) {
     app.autorun = [&](Runtime& r) {
       const PlanPanel panel{[&app](const std::string& name) { return app.PressButton(name); },
-                            [&app](const std::string& path) { return app.SaveWindowShot(path); }};
+                            [&app](const std::string& path) { return app.SaveWindowShot(path); },
+                            [&app](const std::string& name, int item) -> std::optional<PlanPlace> {
+                              ControlPlace p{};
+                              if (!app.PlaceOf(name, item, p)) return std::nullopt;
+                              return PlanPlace{p.x, p.y, p.w, p.h};
+                            }};
       return RunPlan(r, *plan, panel, std::cout);
     };
   }

@@ -92,9 +92,12 @@ void CheckStep(const PlanStep& s) {
     need(n >= 1, "EDITBOX TEXT");
   } else if (s.verb == "press" || s.verb == "screenshot") {
     need(n == 1, s.verb == "press" ? "BUTTON" : "FILE");
+  } else if (s.verb == "place") {
+    need(n == 1 || n == 2, "NAME [ROW or ITEM]");
+    if (n == 2 && RowList(s.args[1]).size() != 1) throw Problem{"place takes one row or item, not " + s.args[1]};
   } else if (s.verb == "wait") {
-    if (n >= 1 && s.args[0] == "workers") {
-      need(n == 2, "workers SECONDS");
+    if (n >= 1 && (s.args[0] == "workers" || s.args[0] == "threads")) {
+      need(n == 2, s.args[0] == "workers" ? "workers SECONDS" : "threads SECONDS");
       Seconds(s.args[1]);
     } else {
       need(n == 5 && s.args[0] == "rows" && s.args[2] == "status", "rows ROWS status \"TEXT\" SECONDS");
@@ -236,6 +239,11 @@ void Player::Run(const PlanStep& s) {
         }, Seconds(a[1]))) {
       throw Failed{"workers still running after " + a[1] + " s"};
     }
+  } else if (s.verb == "wait" && a[0] == "threads") {
+    if (!WaitUntil([&] { return rt_.workers.Live().empty(); }, Seconds(a[1]))) {
+      throw Failed{std::to_string(rt_.workers.Live().size()) + " worker or companion threads still running after " +
+                   a[1] + " s"};
+    }
   } else if (s.verb == "wait") {
     if (!WaitUntil([&] { return RowsRead(RowList(a[1]), a[3]); }, Seconds(a[4]))) {
       throw Failed{"rows " + a[1] + " did not read \"" + a[3] + "\" within " + a[4] + " s"};
@@ -245,6 +253,13 @@ void Player::Run(const PlanStep& s) {
     WaitUntil([&] { return rt_.clock.TickCount() >= until; }, Seconds(a[0]) + 1);
   } else if (s.verb == "screenshot") {
     if (!panel_.screenshot || !panel_.screenshot(a[0])) throw Failed{"cannot save the picture " + a[0]};
+  } else if (s.verb == "place") {
+    const int item = a.size() == 2 ? RowList(a[1])[0] : 0;
+    const std::string what = a[0] + (item ? " " + a[1] : "");
+    const std::optional<PlanPlace> place = panel_.place ? panel_.place(a[0], item) : std::nullopt;
+    if (!place) throw Problem{"the window has no place for " + what};
+    out_ << "place " << what << ": " << place->x << " " << place->y << " " << place->w << " " << place->h << "\n";
+    out_.flush();
   } else if (s.verb == "rows") {
     PrintRows();
   }

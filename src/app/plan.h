@@ -9,9 +9,12 @@
 //   press 枪王                          press a button by its form name
 //   wait rows all|1,2 status "TEXT" SECONDS
 //   wait workers SECONDS                until every worker the last task button started has ended
+//   wait threads SECONDS                until no worker or companion thread of any button runs
 //   sleep SECONDS
 //   stop                                press 全部停止
 //   screenshot FILE                     the panel's picture (PNG)
+//   place NAME [N]                      where a control lies in the window (row N's tick box of the
+//                                       list, item N of a selector's open list): "x y w h"
 //   rows                                one line per row: number, account as shown, status
 //
 // Every wait has a time-out in real seconds (whatever the clock's time scale); blank lines and
@@ -43,11 +46,19 @@ struct PlanStep {
 std::optional<std::vector<PlanStep>> ParsePlan(const std::string& text, const std::string& source,
                                                std::string& error);
 
+// A rectangle in the main window's client pixels.
+struct PlanPlace {
+  int x, y, w, h;
+};
+
 // What only the window can do.
 struct PlanPanel {
   // Presses the button of that form name as a click would; false when there is no such button.
   std::function<bool(const std::string& name)> press;
   std::function<bool(const std::string& path)> screenshot;
+  // Where the control of that form name lies (item 0), or row `item`'s tick box of the list, or
+  // item `item` of a selector's list when it is open; nothing when the window has no such thing.
+  std::function<std::optional<PlanPlace>(const std::string& name, int item)> place;
 };
 
 // Plays the steps on the window thread, writing each as it runs ("plan:LINE: text") to `out`.

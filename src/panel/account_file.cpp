@@ -10,6 +10,7 @@
 #include "frame/ui_hooks.h"
 #include "panel/program_end.h"
 #include "panel/settings_files.h"
+#include "platform/utf8_path.h"
 
 namespace orvane {
 
@@ -69,7 +70,7 @@ std::string ReadAccountBytes(const std::string& path) {
     spdlog::warn("account file: 编辑框1 names no file, the list is emptied");
     return {};
   }
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ifstream in(platform::Utf8Path(path), std::ios::binary);
   if (!in) {
     spdlog::warn("account file {} cannot be read, the list is emptied", path);
     return {};

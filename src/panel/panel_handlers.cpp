@@ -6,6 +6,7 @@
 
 #include "automation/instance.h"
 #include "panel/settings_files.h"
+#include "platform/utf8_path.h"
 
 namespace orvane {
 
@@ -59,14 +60,14 @@ void SetAllRows(FormModel& form) { form.超级列表框1.SetAllChecked(form.选�
 void InvertRows(AccountList& list) { list.InvertAll(); }
 
 FileDialogRequest AccountFileDialogRequest(const std::string& program_folder) {
-  return {"通用对话框1", program_folder, {{"文件夹", {"*.txt"}}, {"程序", {"*.exe"}}}};
+  return {"通用对话框1", "选择账号文件", program_folder, {{"文件夹", {"*.txt"}}, {"程序", {"*.exe"}}}};
 }
 
 FileDialogRequest GameClientDialogRequest(const std::string& current_path) {
   std::string folder;
-  if (!current_path.empty()) folder = std::filesystem::path(current_path).parent_path().string();
+  if (!current_path.empty()) folder = platform::Utf8Path(current_path).parent_path().string();
   // A Linux game client has no .exe ending, so every file is offered as well.
-  return {"通用对话框2", folder, {{"程序", {"*.exe"}}, {"所有文件", {"*"}}}};
+  return {"通用对话框2", "选择游戏程序", folder, {{"程序", {"*.exe"}}, {"所有文件", {"*"}}}};
 }
 
 namespace {

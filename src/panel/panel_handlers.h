@@ -46,6 +46,7 @@ struct FileFilter {
 
 struct FileDialogRequest {
   std::string dialog;          // form name of the dialog
+  std::string title;           // the dialog's caption
   std::string initial_folder;  // "" for the dialog's own choice
   std::vector<FileFilter> filters;
 };

@@ -6,6 +6,8 @@
 #include <set>
 
 #include "panel/text_codec.h"
+#include "platform/gbk.h"
+#include "platform/utf8_path.h"
 
 namespace orvane {
 
@@ -33,7 +35,7 @@ std::set<std::filesystem::path> g_unreadable;
 void LoadSettings(Runtime& rt, const std::string& folder) {
   rt.tables.SettingsDirectory.Set(folder);
   for (const SettingsFile& file : kFiles) {
-    const std::filesystem::path path = std::filesystem::path(folder) / file.file_name;
+    const std::filesystem::path path = platform::Utf8Path(folder) / platform::Utf8Path(file.file_name);
     std::string text, bytes;
     const platform::FileRead outcome = platform::ReadWholeFile(path, bytes);
     {
@@ -82,7 +84,7 @@ int SaveSettings(Runtime& rt) {
   }
   int written = 0;
   for (const SettingsFile& file : kFiles) {
-    const std::filesystem::path path = std::filesystem::path(folder) / file.file_name;
+    const std::filesystem::path path = platform::Utf8Path(folder) / platform::Utf8Path(file.file_name);
     {
       std::lock_guard lock(g_unreadable_mutex);
       if (g_unreadable.count(path)) {
@@ -90,8 +92,14 @@ int SaveSettings(Runtime& rt) {
         continue;
       }
     }
+    bool as_utf8 = false;
+    const std::string bytes = platform::ToSystemCodePage((rt.form.*file.box).Text(), &as_utf8);
+    if (as_utf8) {
+      spdlog::warn("settings file {} written as UTF-8: the system's code page has no place for some of "
+                   "its characters", path.string());
+    }
     std::string error;
-    if (ReplaceFileAtomically(path, (rt.form.*file.box).Text(), &error)) {
+    if (ReplaceFileAtomically(path, bytes, &error)) {
       ++written;
     } else {
       spdlog::warn("settings file {} skipped: {}", path.string(), error);

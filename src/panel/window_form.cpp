@@ -74,6 +74,28 @@ const FormControl* FindFormControl(const std::string& name) {
   return nullptr;
 }
 
+FormChanges::FormChanges(FormModel& form) : form_(form), marks_(std::make_shared<Marks>()) {
+  subscription_ = form_.notifier.Subscribe([marks = marks_](const FormChange& change) {
+    switch (change.kind) {
+      case FormChangeKind::Rows:
+      case FormChangeKind::Cell:
+      case FormChangeKind::Check:
+      case FormChangeKind::Selection:
+        marks->list.store(true);
+        break;
+      default:
+        marks->controls.store(true);
+        break;
+    }
+  });
+}
+
+FormChanges::~FormChanges() { form_.notifier.Unsubscribe(subscription_); }
+
+bool FormChanges::TakeList() { return marks_->list.exchange(false); }
+
+bool FormChanges::TakeControls() { return marks_->controls.exchange(false); }
+
 PanelActions::PanelActions(Runtime& rt, std::string program_folder, PanelHooks hooks,
                            std::shared_ptr<WindowThreadState> state, FileDialog dialog)
     : rt_(rt),

@@ -53,6 +53,32 @@ inline constexpr int kRefreshMs = 50;
 inline constexpr const char* kPanelFontFamily = "Noto Sans CJK SC";
 inline constexpr int kPanelFontPixels = 12;
 
+// What workers and handlers changed in the form since a window last brought its controls up to
+// date. The marks are set on the writer's thread (never a widget touched there); the window takes
+// them on its own thread, on its refresh timer. Both start set, so a new window shows everything.
+class FormChanges {
+ public:
+  explicit FormChanges(FormModel& form);
+  ~FormChanges();
+  FormChanges(const FormChanges&) = delete;
+  FormChanges& operator=(const FormChanges&) = delete;
+
+  // Rows, cells, check states or the highlighted row changed; the mark is cleared.
+  bool TakeList();
+  // A selector, check box or edit box changed; the mark is cleared.
+  bool TakeControls();
+
+ private:
+  struct Marks {
+    std::atomic<bool> list{true};
+    std::atomic<bool> controls{true};
+  };
+  FormModel& form_;
+  // Shared with the listener, which may still run once unsubscribed.
+  std::shared_ptr<Marks> marks_;
+  int subscription_;
+};
+
 // Buttons whose operations are built elsewhere. An empty hook logs that the button has nothing to
 // run yet. Each runs on the window thread like every other handler.
 struct PanelHooks {
@@ -69,6 +95,15 @@ struct PanelClosing {};
 struct WindowThreadState {
   std::atomic<int> handler_depth{0};  // handlers of the window on the stack
   std::atomic<bool> closing{false};
+
+  // The operator closes the window. False when no handler runs: the window goes at once. True when
+  // one is waiting in a nested loop: `closing` is set, so its wait unwinds it (PanelClosing) and the
+  // window's outer loop is to end then; the window goes after that.
+  bool CloseWhileHandlerRuns() {
+    if (handler_depth.load() == 0) return false;
+    closing.store(true);
+    return true;
+  }
 };
 
 // What the window's clicks run, on the window thread.

@@ -16,4 +16,10 @@ std::string GbkToUtf8(std::string_view bytes, std::string_view replacement, int*
 // UTF-8 as GBK; a character GBK lacks, and a byte sequence that is not UTF-8, becomes "?".
 std::string Utf8ToGbk(std::string_view text);
 
+// Text as files of the system's code page hold it: on Linux UTF-8, the text itself; on Windows
+// GBK, the code page of the operators' systems (code page 936). A text with a character GBK has
+// no place for is kept whole as UTF-8 instead (which every reader of ours takes as well), and
+// `*as_utf8` says so.
+std::string ToSystemCodePage(std::string_view text, bool* as_utf8);
+
 }  // namespace orvane::platform

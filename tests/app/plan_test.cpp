@@ -24,6 +24,8 @@ TEST(PlanFile, BadLinesNameTheirLine) {
       {"tick 1,,3", "\"1,,3\" is not all or a list of row numbers"},
       {"check 选择框4 yes", "check takes CHECKBOX on|off"},
       {"stop now", "stop takes nothing"},
+      {"wait threads", "wait takes threads SECONDS"},
+      {"place 超级列表框1 1,2", "place takes one row or item, not 1,2"},
       // Once taken as all rows, as none, as row 1, as no time at all: a list has no empty part, and
       // a number ends at the token's end, not at a NUL.
       {"wait rows \"\" status x 5", "\"\" is not all or a list of row numbers"},
@@ -56,7 +58,11 @@ class Plans : public ::testing::Test, public testing::PanelFixture {
                     if (on_press) on_press(name);
                     return true;
                   },
-                  [](const std::string&) { return true; }};
+                  [](const std::string&) { return true; },
+                  [](const std::string& name, int item) -> std::optional<PlanPlace> {
+                    if (name != "超级列表框1") return std::nullopt;
+                    return PlanPlace{4, 25 + 20 * item, 333, item ? 18 : 229};
+                  }};
   std::ostringstream out;
 
   int Run(const std::string& text) {
@@ -81,6 +87,17 @@ TEST_F(Plans, SetsTheFormAsAnOperatorWouldAndPressesButtons) {
   EXPECT_EQ(pressed, (std::vector<std::string>{"枪王", "全部停止"}));
   EXPECT_NE(out.str().find("plan:5: press 枪王\n"), std::string::npos);
   EXPECT_NE(out.str().find("row 2 acct2: 未绑定\n"), std::string::npos);
+}
+
+TEST_F(Plans, PlacesArePrintedAsTheWindowGivesThem) {
+  AddRows(2);
+  EXPECT_EQ(Run("place 超级列表框1\nplace 超级列表框1 2\nplace 组合框3\nrows\n"), 2);
+  EXPECT_NE(out.str().find("place 超级列表框1: 4 25 333 229\nplan:2: place 超级列表框1 2\n"
+                           "place 超级列表框1 2: 4 65 333 18\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("plan:3: the window has no place for 组合框3\n"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("row 1"), std::string::npos);
 }
 
 TEST_F(Plans, ANameThatDoesNotExistEndsThePlanWithTwo) {
@@ -163,6 +180,19 @@ TEST_F(Plans, LoginWaitsForEveryPostLoginStepWhateverTextItEndsOn) {
     EXPECT_NE(out.str().find(c.printed), std::string::npos) << out.str();
     rt.EndAllThreads();
   }
+}
+
+TEST_F(Plans, WaitingForThreadsEndsOnlyOnceNoWorkerOrCompanionRuns) {
+  AddRows(1);
+  // A companion the last start loop knows nothing of, as a routine starts one.
+  const ThreadHandle companion = rt.StartThread([&](int) { PreciseDelay(rt.clock); }, 1);
+  ASSERT_NE(companion, nullptr);
+  EXPECT_EQ(Run("wait workers 5\nwait threads 5\n"), 1);
+  EXPECT_NE(out.str().find("plan:2: failed: 1 worker or companion threads still running after 5 s"),
+            std::string::npos)
+      << out.str();
+  rt.EndAllThreads();
+  EXPECT_EQ(Run("wait threads 5\n"), 0);
 }
 
 TEST_F(Plans, LoginWithAnEmptyAccountListFails) {

@@ -6,6 +6,7 @@
 #include <ole2.h>
 #include <olectl.h>
 
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <atomic>
@@ -335,6 +336,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* out) {
+  // The component is linked with a logging library of its own: its lines go to the host's standard
+  // error, never into what the host prints on its standard output (a plan's report, say).
+  static std::once_flag logger;
+  std::call_once(logger, [] { spdlog::set_default_logger(spdlog::stderr_color_mt("dm")); });
   if (!out) return E_POINTER;
   *out = nullptr;
   if (clsid != kComponentClassId) return CLASS_E_CLASSNOTAVAILABLE;

@@ -18,8 +18,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include <atomic>
-
 #include "panel/account_file.h"
 #include "panel/qt/account_table_model.h"
 #include "panel/qt/compact_row_delegate.h"
@@ -35,11 +33,6 @@ QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-struct MainWindow::Dirty {
-  std::atomic<bool> list{true};
-  std::atomic<bool> controls{true};
-};
-
 MainWindow::MainWindow(Runtime& rt, std::string program_folder, PanelHooks hooks,
                        std::shared_ptr<WindowThreadState> state, FileDialog dialog)
     : rt_(rt),
@@ -47,7 +40,7 @@ MainWindow::MainWindow(Runtime& rt, std::string program_folder, PanelHooks hooks
       dialog_(std::move(dialog)),
       actions_(rt, std::move(program_folder), std::move(hooks), state_,
                [this](const FileDialogRequest& request) { return ShowFileDialog(request); }),
-      dirty_(std::make_shared<Dirty>()) {
+      changes_(rt.form) {
   setObjectName(Q(kMainWindowName));
   setWindowTitle(Q(kPanelCaption));
   QFont font(Q(kPanelFontFamily));
@@ -59,20 +52,6 @@ MainWindow::MainWindow(Runtime& rt, std::string program_folder, PanelHooks hooks
   Build();
   Wire();
 
-  // Runs on whatever thread wrote the model: it only marks what the timer must bring up to date.
-  subscription_ = rt_.form.notifier.Subscribe([dirty = dirty_](const FormChange& change) {
-    switch (change.kind) {
-      case FormChangeKind::Rows:
-      case FormChangeKind::Cell:
-      case FormChangeKind::Check:
-      case FormChangeKind::Selection:
-        dirty->list.store(true);
-        break;
-      default:
-        dirty->controls.store(true);
-        break;
-    }
-  });
   refresh_timer_ = new QTimer(this);
   connect(refresh_timer_, &QTimer::timeout, this, &MainWindow::Refresh);
   refresh_timer_->start(kRefreshMs);
@@ -87,10 +66,7 @@ MainWindow::MainWindow(Runtime& rt, std::string program_folder, PanelHooks hooks
   Refresh();
 }
 
-MainWindow::~MainWindow() {
-  rt_.form.notifier.Unsubscribe(subscription_);
-  Destroyed();
-}
+MainWindow::~MainWindow() { Destroyed(); }
 
 void MainWindow::Destroyed() {
   if (destroyed_) return;
@@ -253,11 +229,11 @@ void MainWindow::ListClicked(const QPoint& pos) {
 }
 
 void MainWindow::Refresh() {
-  if (dirty_->list.exchange(false)) {
+  if (changes_.TakeList()) {
     table_->Refresh();
     SyncSelection();
   }
-  if (dirty_->controls.exchange(false)) SyncControls();
+  if (changes_.TakeControls()) SyncControls();
 }
 
 void MainWindow::SyncSelection() {
@@ -298,18 +274,15 @@ std::optional<std::string> MainWindow::ShowFileDialog(const FileDialogRequest& r
     for (const std::string& p : filter.patterns) patterns << QString::fromStdString(p);
     filters << QString::fromStdString(filter.label) + " (" + patterns.join(' ') + ")";
   }
-  const QString caption = request.dialog == "通用对话框1" ? Q("选择账号文件") : Q("选择游戏程序");
   const QString file = QFileDialog::getOpenFileName(
-      this, caption, QString::fromStdString(request.initial_folder), filters.join(";;"));
+      this, QString::fromStdString(request.title), QString::fromStdString(request.initial_folder), filters.join(";;"));
   if (file.isEmpty()) return std::nullopt;
   return file.toStdString();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (state_->handler_depth.load() > 0) {
-    // A handler is waiting in a nested loop: unwind it, then the outer loop ends.
+  if (state_->CloseWhileHandlerRuns()) {
     spdlog::info("window closing while a handler runs; it is ended");
-    state_->closing.store(true);
     QCoreApplication::exit(0);
   }
   QWidget::closeEvent(event);

@@ -12,7 +12,7 @@
 
 #include "frame/runtime.h"
 #include "panel/panel_handlers.h"
-#include "panel/qt/panel_app.h"
+#include "panel/panel_app.h"
 #include "panel/qt/window_thread.h"
 
 class QCheckBox;
@@ -49,7 +49,6 @@ class MainWindow : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  struct Dirty;
   // Refreshes after a handler unless the window is closing.
   void AfterHandler(bool refresh);
   void Build();
@@ -65,8 +64,7 @@ class MainWindow : public QWidget {
   std::shared_ptr<WindowThreadState> state_;
   FileDialog dialog_;
   PanelActions actions_;
-  std::shared_ptr<Dirty> dirty_;
-  int subscription_ = 0;
+  FormChanges changes_;
   bool destroyed_ = false;
   bool syncing_selection_ = false;
 

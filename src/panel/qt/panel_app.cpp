@@ -1,4 +1,4 @@
-#include "panel/qt/panel_app.h"
+#include "panel/panel_app.h"
 
 #include <spdlog/spdlog.h>
 
@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 
 #include "frame/ui_hooks.h"
 #include "panel/qt/main_window.h"
@@ -65,6 +66,23 @@ bool PanelApp::PressButton(const std::string& name) {
   auto* button = impl_->window->findChild<QPushButton*>(QString::fromStdString(name));
   if (button == nullptr || !button->isEnabled()) return false;
   button->click();
+  return true;
+}
+
+bool PanelApp::PlaceOf(const std::string& name, int item, ControlPlace& place) {
+  if (impl_->window == nullptr) return false;
+  QRect rect;
+  if (auto* list = impl_->window->findChild<QTreeView*>(QString::fromStdString(name)); list && item > 0) {
+    // The row's tick box: the start of its first cell, as wide as the row is high.
+    if (item > list->model()->rowCount()) return false;
+    const QRect cell = list->visualRect(list->model()->index(item - 1, 0));
+    rect = QRect(list->viewport()->mapTo(impl_->window, cell.topLeft()), QSize(cell.height(), cell.height()));
+  } else if (QWidget* control = impl_->window->findChild<QWidget*>(QString::fromStdString(name)); control && item == 0) {
+    rect = QRect(control->mapTo(impl_->window, QPoint(0, 0)), control->size());
+  } else {
+    return false;
+  }
+  place = {rect.x(), rect.y(), rect.width(), rect.height()};
   return true;
 }
 

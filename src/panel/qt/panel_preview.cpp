@@ -17,7 +17,7 @@
 #include "frame/clock.h"
 #include "frame/runtime.h"
 #include "panel/account_file.h"
-#include "panel/qt/panel_app.h"
+#include "panel/panel_app.h"
 
 int main(int argc, char** argv) {
   using namespace orvane;

@@ -58,4 +58,9 @@ std::string GbkToUtf8(std::string_view bytes, std::string_view replacement, int*
 
 std::string Utf8ToGbk(std::string_view text) { return Convert("GBK", "UTF-8", text, "?", nullptr); }
 
+std::string ToSystemCodePage(std::string_view text, bool* as_utf8) {
+  if (as_utf8) *as_utf8 = false;  // UTF-8 is the system's code page here
+  return std::string(text);
+}
+
 }  // namespace orvane::platform

@@ -104,4 +104,12 @@ std::string Utf8ToGbk(std::string_view text) {
   return out;
 }
 
+std::string ToSystemCodePage(std::string_view text, bool* as_utf8) {
+  std::string gbk = Utf8ToGbk(text);
+  int invalid = 0;
+  const bool whole = GbkToUtf8(gbk, "\xEF\xBF\xBD", &invalid) == text && invalid == 0;
+  if (as_utf8) *as_utf8 = !whole;
+  return whole ? gbk : std::string(text);
+}
+
 }  // namespace orvane::platform

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cwctype>
 
+#include "platform/win32/command_line.h"
 #include "platform/win32/utf16.h"
 
 namespace orvane::platform {
@@ -18,8 +19,6 @@ using win32::ErrorText;
 using win32::Utf8;
 using win32::Wide;
 
-// One argument as CommandLineToArgvW and the C runtime read it back: quoted when it holds a blank,
-// a tab or a quote (or is empty), backslashes doubled only where a quote follows them.
 void AppendArgument(std::wstring& line, const std::wstring& arg) {
   if (!line.empty()) line += L' ';
   if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
@@ -94,6 +93,13 @@ HANDLE OpenProcessId(int64_t pid, DWORD access) {
 
 }  // namespace
 
+std::wstring win32::CommandLineOf(const std::wstring& program, const std::vector<std::string>& args) {
+  std::wstring line;
+  AppendArgument(line, program);
+  for (const std::string& arg : args) AppendArgument(line, Wide(arg));
+  return line;
+}
+
 std::optional<std::vector<ProcessEntry>> ListProcesses() {
   const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   if (snapshot.h == INVALID_HANDLE_VALUE) {
@@ -143,9 +149,7 @@ std::optional<int64_t> StartProgram(const std::string& program, const std::vecto
   };
   if (program.empty()) return fail("no program given");
   const std::wstring application = Wide(program);
-  std::wstring line;
-  AppendArgument(line, application);
-  for (const std::string& arg : args) AppendArgument(line, Wide(arg));
+  std::wstring line = win32::CommandLineOf(application, args);
   const std::wstring folder = Wide(working_folder);
   std::wstring block = EnvironmentBlock(environment);
 
@@ -170,9 +174,7 @@ std::optional<int64_t> StartProgram(const std::string& program, const std::vecto
 std::optional<int> RunProgramAndWait(const std::string& program, const std::vector<std::string>& args,
                                      std::string* error) {
   const std::wstring application = Wide(program);
-  std::wstring line;
-  AppendArgument(line, application);
-  for (const std::string& arg : args) AppendArgument(line, Wide(arg));
+  std::wstring line = win32::CommandLineOf(application, args);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
