@@ -44,6 +44,9 @@ case $command in
     # services with it); it detaches itself.
     setsid wineserver --persistent < /dev/null > /dev/null 2>&1
     wineboot --init > "$session/wineboot.log" 2>&1
+    # A program that crashes prints its backtrace and ends, rather than waiting behind a dialog
+    # nobody sees on this display.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null 2>&1
     echo "Wine prefix made in $(awk "BEGIN { printf \"%.1f\", $EPOCHREALTIME - $start }") s: $WINEPREFIX on $DISPLAY"
     ;;
   run)

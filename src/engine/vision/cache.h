@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,18 +42,30 @@ class FileCache {
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-    // The key is built in the thread's own string: a search looks up every name of its list.
-    thread_local std::string key;
-    key.assign(folder);
-    key.push_back('\0');
-    key.append(name);
+    // The key is built on the stack where it fits: a search looks up every name of its list, and
+    // a look-up allocates nothing.
+    char buffer[512];
+    std::string long_key;
+    std::string_view key;
+    const std::size_t size = folder.size() + 1 + name.size();
+    if (size <= sizeof buffer) {
+      std::memcpy(buffer, folder.data(), folder.size());
+      buffer[folder.size()] = '\0';
+      std::memcpy(buffer + folder.size() + 1, name.data(), name.size());
+      key = std::string_view(buffer, size);
+    } else {
+      long_key.append(folder).append(1, '\0').append(name);
+      key = long_key;
+    }
     {
       std::shared_lock lock(mutex_);
       auto it = entries_.find(key);
       if (it != entries_.end() && now - it->second.checked < RecheckInterval()) return it->second.value;
     }
     std::unique_lock lock(mutex_);
-    Entry& e = entries_[key];
+    auto it = entries_.find(key);
+    if (it == entries_.end()) it = entries_.emplace(std::string(key), Entry{}).first;
+    Entry& e = it->second;
     if (e.checked != kNever && now - e.checked < RecheckInterval()) return e.value;
     std::string path = ResolveName(folder, name);
     FileIdentity id = IdentityOf(path);

@@ -1393,6 +1393,7 @@ struct SearchTurn::Memory {
   std::vector<int> order;
   std::vector<uint32_t> candidates;
   InkMap ink;
+  TemplateLists lists;
 };
 
 namespace {
@@ -1466,6 +1467,8 @@ SearchTurn::~SearchTurn() {
 }
 
 InkMap& TurnInkMap(SearchTurn& turn) { return turn.memory().ink; }
+
+TemplateLists& TurnTemplateLists(SearchTurn& turn) { return turn.memory().lists; }
 
 namespace {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,15 @@ class SearchTurn {
   Memory* memory_;
   bool outer_;
 };
+
+// The lists a caller builds for a search of a template list, kept (empty) with the turn's memory
+// for the next search: holding the shared pointers keeps the templates alive while a changed file
+// is replaced.
+struct TemplateLists {
+  std::vector<std::shared_ptr<const Template>> held;
+  std::vector<const Template*> list;
+};
+TemplateLists& TurnTemplateLists(SearchTurn& turn);
 
 // Searches `templates` in list order (null entries never match) in `region`; see FindPic in
 // vision.h for the rule. Direction 3 scans from the bottom right, anything else from the top left.

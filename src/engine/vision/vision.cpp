@@ -75,17 +75,19 @@ std::string FindPic(const engine::ImageView& image, int origin_x, int origin_y,
     spdlog::error("FindPic: colour tolerance \"{}\" is not six hex digits; nothing searched", delta);
     return kNotFound;
   }
-  // Holding the shared pointers keeps the templates alive while a changed file is replaced. The
-  // lists are the thread's own, kept (empty) for its next search.
-  thread_local std::vector<std::shared_ptr<const Template>> held;
-  thread_local std::vector<const Template*> list;
+  // The turn is the search's own (a component object takes it before it captures); its lists are
+  // kept for the next search, so a search allocates nothing once warm. No thread_local object with
+  // a destructor: in a DLL on Windows those are torn down at process exit behind a lock that a
+  // thread ended by the exit may hold.
+  SearchTurn turn;
+  TemplateLists& lists = TurnTemplateLists(turn);
   ForEachInList(names, [&](std::string_view name) {
-    held.push_back(GetTemplate(folder, name));
-    list.push_back(held.back().get());
+    lists.held.push_back(GetTemplate(folder, name));
+    lists.list.push_back(lists.held.back().get());
   });
-  auto hit = SearchTemplates(image, list, tol, similarity, direction);
-  held.clear();
-  list.clear();
+  auto hit = SearchTemplates(image, lists.list, tol, similarity, direction);
+  lists.held.clear();
+  lists.list.clear();
   if (!hit) return kNotFound;
   return Result(hit->index, hit->place.x + origin_x, hit->place.y + origin_y);
 }
