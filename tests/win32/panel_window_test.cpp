@@ -555,6 +555,7 @@ TEST_F(WindowThreadTest, ClosingTheWindowUnwindsAHandlerThatIsStillWaiting) {
     window.Post([&] { PostMessageW(window.handle(), WM_CLOSE, 0, 0); });
     RunMessageLoop();
     EXPECT_TRUE(window.alive());  // it goes once the handler has unwound, as the program's run does
+    window.on_destroyed = nullptr;  // as the program's run: no quit left for the next modal loop
     window.Destroy();
     EXPECT_FALSE(window.alive());
   }

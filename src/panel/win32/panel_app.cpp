@@ -51,7 +51,9 @@ int PanelApp::Run(Runtime& rt, const std::string& program_folder) {
     code = RunMessageLoop();
     if (autorun) code = autorun_code;
     impl_->window = nullptr;
-    // Closed while a handler ran: the handler has unwound, the window goes now.
+    // Closed while a handler ran: the handler has unwound, the window goes now. The loop has ended
+    // already: no quit is posted that would close the next message box at once.
+    window.on_destroyed = nullptr;
     window.Destroy();
     spdlog::info("main window closed");
   }
