@@ -15,10 +15,6 @@ set(ORVANE_WITH_WINE OFF CACHE BOOL "" FORCE)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN
   _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-# What ships carries no symbols (the package's programs, and the dm.dll orvane.exe carries).
-string(APPEND CMAKE_EXE_LINKER_FLAGS_RELEASE " -s")
-string(APPEND CMAKE_SHARED_LINKER_FLAGS_RELEASE " -s")
-
 # Only these headers of the build machine are seen by the cross compiler: a folder of links to them.
 set(ORVANE_HOST_INCLUDE /usr/include CACHE PATH "Where the build machine's spdlog, fmt and CLI11 headers are")
 set(host_headers ${CMAKE_BINARY_DIR}/host-headers)
