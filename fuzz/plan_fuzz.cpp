@@ -47,8 +47,10 @@ void CheckStep(const PlanStep& s) {
   if (s.verb == "edit") ok = n >= 1;
   if (s.verb == "press" || s.verb == "screenshot") ok = n == 1;
   if (s.verb == "wait")
-    ok = (n == 2 && a[0] == "workers" && IsSeconds(a[1])) ||
+    ok = (n == 2 && (a[0] == "workers" || a[0] == "threads") && IsSeconds(a[1])) ||
          (n == 5 && a[0] == "rows" && IsRowList(a[1]) && a[2] == "status" && IsSeconds(a[4]));
+  if (s.verb == "place")
+    ok = n == 1 || (n == 2 && a[1] != "all" && a[1].find(',') == std::string::npos && IsRowList(a[1]));
   if (s.verb == "sleep") ok = n == 1 && IsSeconds(a[0]);
   if (s.verb == "stop" || s.verb == "rows") ok = n == 0;
   if (!ok) Fault("a step taken that is not an action in its form");
