@@ -14,7 +14,7 @@ from soak import cpu_seconds, kib, mib, pss_kib, status, STOPPED, LOGGED_IN  # n
 
 
 def wineserver_pid():
-    out = subprocess.run(["pgrep", "-x", "wineserver"], capture_output=True, text=True).stdout.split()
+    out = subprocess.run(["pgrep", "-f", "wineserver"], capture_output=True, text=True).stdout.split()
     prefix = os.environ["WINEPREFIX"]
     for pid in out:
         try:
