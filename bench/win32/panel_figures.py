@@ -23,7 +23,7 @@ def wineserver_pid():
             continue
         if f"WINEPREFIX={prefix}" in env:
             return int(pid)
-    return int(out[0]) if out else None
+    return None
 
 
 def main():
