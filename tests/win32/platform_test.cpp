@@ -38,8 +38,10 @@ std::string RunChild(const fs::path& report, const std::vector<std::string>& arg
   all.insert(all.end(), args.begin(), args.end());
   std::string why;
   EXPECT_TRUE(platform::StartProgram(Child(), all, folder, environment, &why)) << why;
-  EXPECT_TRUE(PollUntil([&] { return fs::exists(report); }, 20000));
-  return ReadText(report);
+  // Once it reads whole: under load Wine has shown the renamed report before its text.
+  std::string text;
+  EXPECT_TRUE(PollUntil([&] { return !(text = ReadText(report)).empty(); }, 20000));
+  return text;
 }
 
 TEST(Processes, AProgramGetsItsArgumentsFolderAndEnvironmentAsGiven) {
