@@ -27,17 +27,20 @@ bool OnOurDesktop(int64_t pid);
 // True while `pid` names a live process (not a zombie).
 bool ProcessAlive(int64_t pid);
 
-// Starts `program` (argv[0] is `program`, then `args`) in `working_folder` ("" keeps ours), with our
-// environment and without a shell, inheriting no descriptor of ours (its standard streams are
+// Starts `program` (argv[0] is `program`, then `args`) in `working_folder` ("" keeps ours), without a
+// shell, inheriting no descriptor of ours (its standard streams are
 // /dev/null). The new process is not our child: it outlives us and is reaped by the system. Returns
-// its id, or nullopt with the reason in `error`.
-std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
-                                    const std::string& working_folder, std::string* error = nullptr);
-
-// The same, with `environment` ("NAME=value" entries) set in the program's environment over ours.
+// its id, or nullopt with the reason in `error`. `environment` ("NAME=value" entries) is set in the
+// program's environment over ours.
 std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
                                     const std::string& working_folder,
                                     const std::vector<std::string>& environment, std::string* error);
+
+// The same with our environment as it is.
+inline std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
+                                           const std::string& working_folder, std::string* error = nullptr) {
+  return StartProgram(program, args, working_folder, {}, error);
+}
 
 // Runs `program` (argv[0] is `program`, then `args`) without a shell, with our environment, and
 // waits for it to end (on Windows with its window hidden, inheriting no handle of ours). Its exit

@@ -135,11 +135,6 @@ bool ProcessAlive(int64_t pid) {
 }
 
 std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
-                                    const std::string& working_folder, std::string* error) {
-  return StartProgram(program, args, working_folder, {}, error);
-}
-
-std::optional<int64_t> StartProgram(const std::string& program, const std::vector<std::string>& args,
                                     const std::string& working_folder,
                                     const std::vector<std::string>& environment, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<int64_t> {
