@@ -282,6 +282,8 @@ struct FilterWork {
   std::vector<uint8_t> bucket;
   std::vector<uint8_t> tables;  // AVX2: per pixel, its 64 classes as bytes
   std::vector<uint64_t> tile_mask;
+  std::vector<uint64_t> band_mask;  // per row of a band and kernel group: the places the bound leaves
+  std::array<std::vector<uint16_t>, 8> local;  // a kernel group's tables of a band, per part
 };
 
 // Pixels of `t` with their rejecting classes, the likeliest to differ first, into w.pixels.
@@ -702,6 +704,16 @@ class CountBound {
     }
     return sat;
   }
+  // A table of group g over columns [x0, x0 + cols) and pixel rows [y0, y0 + rows) only, summed
+  // from (x0, y0) as zero: rows + 1 rows of `stride` entries into out. A window inside it has its
+  // count as the difference of its four corners, as in the whole table.
+  void LocalTable(int g, int x0, int y0, int cols, int rows, uint16_t* out, int stride) const {
+    std::fill_n(out, stride, uint16_t(0));
+    for (int r = 1; r <= rows; ++r)
+      SumRow(&bits_[std::size_t(y0 + r - 1) * std::size_t(bits_stride_) + std::size_t(x0)], g, cols,
+             out + std::size_t(r - 1) * std::size_t(stride), out + std::size_t(r) * std::size_t(stride), stride);
+  }
+  static int LocalStride(int cols) { return (cols + 1 + kGroup + 31) / 32 * 32; }
   const uint16_t* SatTable(int g) const { return sats_[std::size_t(g)].data(); }
   const uint16_t* Grid(int g) const { return grids_[std::size_t(g)].data(); }
   int sat_stride() const { return sat_stride_; }
@@ -793,12 +805,17 @@ class CountBound {
   // Sums of 64 pixels in bytes (six shifted adds), then widened and carried along the row.
   __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static void SatRowAvx512(
       const uint8_t* b, int g, int n, const uint16_t* prev, uint16_t* out, int stride) {
+    // Byte i takes byte i - 2^s, for s < 6 (a row is summed in many short calls: no set-up per call).
+    alignas(64) static constexpr auto kShift = [] {
+      std::array<std::array<uint8_t, 64>, 6> idx{};
+      for (int s = 0; s < 6; ++s)
+        for (int i = 0; i < 64; ++i) idx[std::size_t(s)][std::size_t(i)] = uint8_t(std::max(0, i - (1 << s)));
+      return idx;
+    }();
     __m512i shift[6];
     __mmask64 keep[6];
     for (int s = 0; s < 6; ++s) {
-      alignas(64) uint8_t idx[64];
-      for (int i = 0; i < 64; ++i) idx[i] = uint8_t(std::max(0, i - (1 << s)));
-      shift[s] = _mm512_load_si512(idx);
+      shift[s] = _mm512_load_si512(kShift[std::size_t(s)].data());
       keep[s] = __mmask64(~((uint64_t(1) << (1 << s)) - 1));
     }
     const __m512i last = _mm512_set1_epi16(31), bit = _mm512_set1_epi8(char(1 << g)),
@@ -806,7 +823,7 @@ class CountBound {
     __m512i carry = _mm512_setzero_si512();
     out[0] = 0;
     int x = 0;
-    for (; x < n; x += 64) {  // bytes past n are padding in no group
+    for (; x < n; x += 64) {  // bytes past n count only in entries past n
       __m512i v = _mm512_maskz_mov_epi8(_mm512_test_epi8_mask(_mm512_loadu_si512(b + x), bit), one);
       for (int s = 0; s < 6; ++s) v = _mm512_add_epi8(v, _mm512_maskz_permutexvar_epi8(keep[s], shift[s], v));
       const __m512i lo = _mm512_add_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(v)), carry);
@@ -856,20 +873,24 @@ class CountBound {
 
   // Table row y (y >= 1) from row y - 1 and the group bits of pixel row y - 1.
   void SatRow(int g, int y, uint16_t* sat) const {
-    const uint8_t* b = &bits_[std::size_t(y - 1) * std::size_t(bits_stride_)];
-    const uint16_t* prev = sat + std::size_t(y - 1) * std::size_t(sat_stride_);
-    uint16_t* out = sat + std::size_t(y) * std::size_t(sat_stride_);
+    SumRow(&bits_[std::size_t(y - 1) * std::size_t(bits_stride_)], g, width_,
+           sat + std::size_t(y - 1) * std::size_t(sat_stride_), sat + std::size_t(y) * std::size_t(sat_stride_),
+           sat_stride_);
+  }
+  // out[x + 1] = prev[x + 1] + (pixels of group g among b[0..x]) for x < n; entries past n up to
+  // `stride` are read only for places that do not exist.
+  void SumRow(const uint8_t* b, int g, int n, const uint16_t* prev, uint16_t* out, int stride) const {
 #ifdef ORVANE_VISION_X86
-    if (isa_ == Isa::kAvx512) return SatRowAvx512(b, g, width_, prev, out, sat_stride_);
-    if (isa_ == Isa::kAvx2) return SatRowAvx2(b, g, width_, prev, out, sat_stride_);
+    if (isa_ == Isa::kAvx512) return SatRowAvx512(b, g, n, prev, out, stride);
+    if (isa_ == Isa::kAvx2) return SatRowAvx2(b, g, n, prev, out, stride);
 #endif
     uint16_t run = 0;
     out[0] = 0;
-    for (int x = 0; x < width_; ++x) {
+    for (int x = 0; x < n; ++x) {
       run = uint16_t(run + (b[x] >> g & 1));
       out[x + 1] = uint16_t(prev[x + 1] + run);
     }
-    for (int x = width_ + 1; x < sat_stride_; ++x) out[x] = out[width_];
+    for (int x = n + 1; x < stride; ++x) out[x] = out[n];
   }
 
   Tolerance tol_ = 0;
@@ -888,24 +909,76 @@ class CountBound {
 };
 
 // What one template's bound needs: its parts' tables, counts and the window size.
+// A part's table rows are summed only when a place still left needs that part: the parts come
+// largest first, and on a busy screen the first one alone rules out nearly every place, so most
+// groups' tables are never summed where the search goes.
 struct BoundQuery {
   int parts = 0;
-  std::array<const uint16_t*, kMaxGroups> sat{}, grid{};
+  std::array<const uint16_t*, kMaxGroups> grid{};
+  std::array<int, kMaxGroups> group{};
   int grid_w = 0;
   std::array<uint16_t, kMaxGroups> count{};
   int stride = 0, w = 0, h = 0, m = 0;
+  CountBound* bound = nullptr;
+  // The table rows the places being tested read, and which parts have them summed. With local
+  // tables (`local` set) the tables cover only the windows of one kernel group of places in one
+  // band, from (ox, oy); otherwise they are the whole region's.
+  int rows_lo = 0, rows_hi = -1, ox = 0, oy = 0, local_cols = 0;
+  int sat_stride = 0;
+  std::array<uint16_t*, kMaxGroups>* local = nullptr;
+  mutable uint32_t summed = 0;
 
-  // Least number of differing pixels of every place whose window lies in [x, x + cw) x [y, y + ch).
-  int Deficit(int x, int y, int cw, int ch) const {
+  // The places of rows [y0, y1] come next: their parts' rows are summed as they are first read.
+  void NeedRows(int y0, int y1) {
+    rows_lo = y0;
+    rows_hi = y1 + h;
+    summed = 0;
+    ox = oy = 0;
+    stride = sat_stride;
+    local = nullptr;
+  }
+  // The places of rows [y0, y1] from column x0, at most kGroup of them, in tables of their own.
+  void NeedLocal(std::array<uint16_t*, kMaxGroups>& tables, int x0, int y0, int y1, int cols, int local_stride) {
+    rows_lo = y0;
+    rows_hi = y1 + h;
+    summed = 0;
+    ox = x0;
+    oy = y0;
+    local_cols = cols;
+    stride = local_stride;
+    local = &tables;
+  }
+  const uint16_t* Table(int p) const {
+    const int g = group[std::size_t(p)];
+    if (local) {
+      uint16_t* table = (*local)[std::size_t(p)];
+      if (!(summed >> p & 1)) {
+        summed |= 1u << p;
+        bound->LocalTable(g, ox, oy, local_cols, rows_hi - rows_lo, table, stride);
+      }
+      return table;
+    }
+    if (!(summed >> p & 1)) {
+      summed |= 1u << p;
+      return bound->SatRows(g, rows_lo, rows_hi);
+    }
+    return bound->SatTable(g);
+  }
+  // Where the place at (x, y) has its top left corner in the tables.
+  std::size_t Corner(int x, int y) const {
+    return std::size_t(y - oy) * std::size_t(stride) + std::size_t(x - ox);
+  }
+
+  // Whether at most m pixels may match of the place at (x, y).
+  bool Within(int x, int y) const {
     int total = 0;
-    const std::size_t top = std::size_t(y) * std::size_t(stride), bottom = top + std::size_t(ch) * std::size_t(stride);
-    for (int p = 0; p < parts; ++p) {
-      const uint16_t* s = sat[std::size_t(p)];
-      const int n = uint16_t(s[bottom + std::size_t(x + cw)] - s[bottom + std::size_t(x)] -
-                             s[top + std::size_t(x + cw)] + s[top + std::size_t(x)]);
+    const std::size_t top = Corner(x, y), bottom = top + std::size_t(h) * std::size_t(stride);
+    for (int p = 0; p < parts && total <= m; ++p) {
+      const uint16_t* s = Table(p);
+      const int n = uint16_t(s[bottom + std::size_t(w)] - s[bottom] - s[top + std::size_t(w)] + s[top]);
       total += std::max(0, count[std::size_t(p)] - n);
     }
-    return total;
+    return total <= m;
   }
 
   // The same for the windows in [x, x + cw) x [y, y + ch), x and y multiples of kCell, through a
@@ -932,7 +1005,7 @@ uint64_t BoundPortable(const BoundQuery& q, int x0, int y, uint64_t valid) {
   uint64_t out = 0;
   for (uint64_t lanes = valid; lanes; lanes &= lanes - 1) {
     const int lane = __builtin_ctzll(lanes);
-    if (q.Deficit(x0 + lane, y, q.w, q.h) <= q.m) out |= uint64_t(1) << lane;
+    if (q.Within(x0 + lane, y)) out |= uint64_t(1) << lane;
   }
   return out;
 }
@@ -945,11 +1018,11 @@ __attribute__((target("avx512f,avx512bw"))) uint64_t BoundAvx512(const BoundQuer
   for (int half = 0; half < 2; ++half) {
     const uint32_t lanes = uint32_t(valid >> (32 * half));
     if (!lanes) continue;
-    const std::size_t top = std::size_t(y) * std::size_t(q.stride) + std::size_t(x0 + 32 * half);
+    const std::size_t top = q.Corner(x0 + 32 * half, y);
     const std::size_t bottom = top + std::size_t(q.h) * std::size_t(q.stride);
     __m512i acc = _mm512_setzero_si512();
     for (int p = 0; p < q.parts; ++p) {
-      const uint16_t* s = q.sat[std::size_t(p)];
+      const uint16_t* s = q.Table(p);
       // The next row of places reads the next rows of the tables, usually for the same places.
       for (const uint16_t* next : {s + top + q.stride, s + bottom + q.stride}) {
         _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
@@ -975,12 +1048,12 @@ __attribute__((target("avx2"))) uint64_t BoundAvx2(const BoundQuery& q, int x0, 
   for (int quarter = 0; quarter < 4; ++quarter) {
     const uint32_t lanes = uint32_t(valid >> (16 * quarter)) & 0xFFFF;
     if (!lanes) continue;
-    const std::size_t top = std::size_t(y) * std::size_t(q.stride) + std::size_t(x0 + 16 * quarter);
+    const std::size_t top = q.Corner(x0 + 16 * quarter, y);
     const std::size_t bottom = top + std::size_t(q.h) * std::size_t(q.stride);
     __m256i acc = _mm256_setzero_si256();
     uint32_t over_lanes = 0;
     for (int p = 0; p < q.parts; ++p) {
-      const uint16_t* s = q.sat[std::size_t(p)];
+      const uint16_t* s = q.Table(p);
       for (const uint16_t* next : {s + top + q.stride, s + bottom + q.stride}) {
         _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(next + q.w + 15), _MM_HINT_T0);
@@ -1020,15 +1093,14 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
   // fewer than 65536 pixels, for the 16-bit counts) already lacks enough of the groups' colours.
   const bool tiled = bounded && (kGroup + kCell + t.width()) * (kTileH + kCell + t.height()) < 65536;
   // Then the places one by one (measured faster than leaving them to the class filter, even at 0.9).
-  std::array<int, kMaxGroups> part_group{};
   if (bounded) {
+    q.bound = bound;
     for (const BoundPart& p : *parts) {
-      part_group[std::size_t(q.parts)] = p.group;
-      q.sat[std::size_t(q.parts)] = bound->SatTable(p.group);
+      q.group[std::size_t(q.parts)] = p.group;
       q.grid[std::size_t(q.parts)] = bound->Grid(p.group);
       q.count[std::size_t(q.parts++)] = uint16_t(p.count);
     }
-    q.stride = bound->sat_stride();
+    q.sat_stride = q.stride = bound->sat_stride();
     q.grid_w = bound->grid_w();
     q.w = t.width();
     q.h = t.height();
@@ -1039,16 +1111,14 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
     if (isa == Isa::kAvx2) bound_kernel = BoundAvx2;
 #endif
   }
-  // The table rows the windows of place rows [y0, y1] read.
-  auto sat_rows = [&](int y0, int y1) {
-    for (int p = 0; p < q.parts; ++p) bound->SatRows(part_group[std::size_t(p)], y0, y1 + t.height());
-  };
   const int places_w = img.width - t.width() + 1, places_h = img.height - t.height() + 1;
   const int groups = (places_w + kGroup - 1) / kGroup;
   std::vector<uint64_t>& tile_mask = work.tile_mask;
   tile_mask.assign(tiled ? std::size_t(groups) : 0, 0);
   int band = -1;
   bool band_empty = false;
+  int band_rows_summed = -1;  // the place row up to which the region's tables were last summed
+  std::array<uint16_t*, kMaxGroups> local_tables{};
   FilterKernel kernel = FilterPortable;
   bool prepared = false;
   const bool reverse = direction == 3;
@@ -1070,17 +1140,47 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
                 band_empty = false;
         }
       }
-      if (!band_empty) sat_rows(y0, std::min(places_h, y0 + kTileH) - 1);
+      if (!band_empty) {
+        // The band's places one by one, through tables of the kernel groups whose tiles are left
+        // when they are few (a table row then sums a kernel group's windows, not the region's
+        // width), else through the region's tables. Either way the bound leaves the same places.
+        const int y1 = std::min(places_h, y0 + kTileH) - 1, rows = y1 - y0 + 1;
+        int alive = 0;
+        for (uint64_t m64 : tile_mask) alive += m64 != 0;
+        const int cols = std::min(kGroup - 1 + t.width(), img.width), local_stride = CountBound::LocalStride(cols);
+        const long local_cost = long(alive) * ((cols + 63) / 64) * (rows + t.height());
+        const long region_cost = long((img.width + 63) / 64) * (band_rows_summed == y0 ? rows : rows + t.height());
+        const bool local = local_cost < region_cost;
+        if (local) {
+          for (int p = 0; p < q.parts; ++p) {
+            work.local[std::size_t(p)].resize(std::size_t(local_stride) * std::size_t(rows + t.height() + 1) + 64);
+            local_tables[std::size_t(p)] = work.local[std::size_t(p)].data();
+          }
+        } else {
+          q.NeedRows(y0, y1);
+          band_rows_summed = y1 + 1;
+        }
+        work.band_mask.assign(std::size_t(kTileH) * std::size_t(groups), 0);
+        for (int g = 0; g < groups; ++g) {
+          const uint64_t tiles = tile_mask[std::size_t(g)];
+          if (!tiles) continue;
+          const int x0 = g * kGroup;
+          if (local)
+            q.NeedLocal(local_tables, x0, y0, y1, std::min(kGroup - 1 + t.width(), img.width - x0), local_stride);
+          for (int y = y0; y <= y1; ++y)
+            work.band_mask[std::size_t(y - y0) * std::size_t(groups) + std::size_t(g)] = bound_kernel(q, x0, y, tiles);
+        }
+      }
     }
     if (tiled && band_empty) continue;
-    if (bounded && !tiled) sat_rows(py, py);
+    if (bounded && !tiled) q.NeedRows(py, py);
     for (int gi = 0; gi < groups; ++gi) {
       const int g = reverse ? groups - 1 - gi : gi;
       const int x0 = g * kGroup;
       const int lanes = std::min(kGroup, places_w - x0);
       uint64_t valid = lanes == 64 ? ~uint64_t(0) : (uint64_t(1) << lanes) - 1;
-      if (tiled) valid &= tile_mask[std::size_t(g)];
-      if (bounded && valid) valid = bound_kernel(q, x0, py, valid);
+      if (tiled) valid &= work.band_mask[std::size_t(py - band * kTileH) * std::size_t(groups) + std::size_t(g)];
+      else if (bounded && valid) valid = bound_kernel(q, x0, py, valid);
       if (!valid) continue;
       if (!prepared) {
         prepared = true;
