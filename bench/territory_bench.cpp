@@ -172,6 +172,7 @@ void Run(int slots, int seconds, const std::string& folder, const engine::Image&
   RealClock clock;
   Runtime rt(form, clock);
   rt.stuck_search_misses = 0;  // the pictures never show: every search misses
+  rt.search_budget.CountProcessCpu(1.0);  // as the program does
   std::vector<SlotTimes> times(static_cast<size_t>(slots));
   for (int slot = 1; slot <= slots; ++slot) {
     form.超级列表框1.AppendRow();

@@ -280,6 +280,7 @@ int main(int argc, char** argv) {
   rt.stuck_search_misses = options.stuck_search_misses;
   spdlog::info("a search is reported stuck after {} misses in a row", rt.stuck_search_misses);
   rt.search_budget.SetCores(options.search_budget);
+  rt.search_budget.CountProcessCpu(clock.Scale());
   spdlog::info("search budget: {} cores; the poll floor is {} ms and stretches to {} ms at most",
                rt.search_budget.cores(), rt.poll_interval_ms, SearchBudget::kLongestWaitMs);
   StartUpPorts ports;

@@ -52,6 +52,11 @@ double SearchBudget::cores() const {
   return cores_;
 }
 
+void SearchBudget::CountProcessCpu(double scale) {
+  const double per_clock_us = scale > 0 ? scale : 1.0;
+  process_clock = [per_clock_us] { return int64_t(double(platform::ProcessCpuMicros()) / per_clock_us); };
+}
+
 SearchBudget::Figures SearchBudget::Last() const {
   std::lock_guard lock(mutex_);
   return last_;
@@ -112,14 +117,16 @@ void SearchBudget::Settle(uint64_t now_ms) {
   if (!started_) {
     started_ = true;
     period_start_ms_ = reported_ms_ = now_ms;
+    period_process_us_ = process_clock ? process_clock() : -1;
     return;
   }
   if (now_ms < period_start_ms_ + uint64_t(kPeriodMs)) return;
   const double elapsed_us = double(now_ms - period_start_ms_) * 1000;
   const double weight = std::min(1.0, double(now_ms - period_start_ms_) / double(kSmoothMs));
   std::vector<double> rates;
-  double total = 0, highest = 0;
+  double total = 0, highest = 0, period_work_us = 0;
   for (SlotAccount& a : slots_) {
+    period_work_us += double(a.work_us);
     a.rate += weight * (double(a.work_us) / elapsed_us - a.rate);
     a.work_us = 0;
     if (a.rate <= 1e-9) continue;
@@ -127,10 +134,20 @@ void SearchBudget::Settle(uint64_t now_ms) {
     total += a.rate;
     highest = std::max(highest, a.rate);
   }
+  // What the rest of the panel took leaves that much less to the searches.
+  if (process_clock) {
+    const int64_t process_us = process_clock();
+    if (period_process_us_ >= 0) {
+      const double other = std::max(0.0, double(process_us - period_process_us_) - period_work_us) / elapsed_us;
+      other_ += weight * (other - other_);
+    }
+    period_process_us_ = process_us;
+  }
+  const double allowed = std::max(cores_ / 4, cores_ - other_);
   const bool was_limited = share_ != kUnlimited;
-  if (total > cores_) {
-    share_ = Level(std::move(rates), cores_);
-  } else if (was_limited && total < 0.9 * cores_) {
+  if (total > allowed) {
+    share_ = Level(std::move(rates), allowed);
+  } else if (was_limited && total < 0.9 * allowed) {
     // Searching less now: the share grows a quarter a period until nobody reaches it.
     share_ *= 1.25;
     if (share_ > 2 * highest) share_ = kUnlimited;
@@ -138,6 +155,7 @@ void SearchBudget::Settle(uint64_t now_ms) {
   if (!was_limited && share_ != kUnlimited)
     for (SlotAccount& a : slots_) a.balance_us = 0, a.refilled_ms = now_ms;
   last_.cores_used = total;
+  last_.other_cores = other_;
   last_.searches_per_s = double(period_searches_) * 1000 / double(now_ms - period_start_ms_);
   last_.share_cores = share_ == kUnlimited ? 0 : share_;
   last_.longest_wait_ms = period_longest_wait_;
@@ -145,14 +163,18 @@ void SearchBudget::Settle(uint64_t now_ms) {
   period_longest_wait_ = 0;
   period_start_ms_ = now_ms;
   if (!was_limited && share_ != kUnlimited) {
-    spdlog::info("search budget: the slots search {:.2f} cores, more than the budget of {:.2f}: the poll "
+    spdlog::info("search budget: the slots search {:.2f} cores, more than the budget of {:.2f}{}: the poll "
                  "floor of those that search the most stretches, each may search {:.4f} cores",
-                 total, cores_, share_);
+                 total, cores_, OtherWork(), share_);
   } else if (was_limited && share_ == kUnlimited) {
-    spdlog::info("search budget: the slots search {:.2f} cores, within the budget of {:.2f}: the poll "
-                 "floor no longer stretches", total, cores_);
+    spdlog::info("search budget: the slots search {:.2f} cores, within the budget of {:.2f}{}: the poll "
+                 "floor no longer stretches", total, cores_, OtherWork());
   }
   if (now_ms >= reported_ms_ + uint64_t(kReportMs)) Report(now_ms);
+}
+
+std::string SearchBudget::OtherWork() const {
+  return process_clock ? fmt::format(", less {:.3f} cores the rest of the panel takes", other_) : std::string();
 }
 
 void SearchBudget::Report(uint64_t now_ms) {
@@ -167,8 +189,9 @@ void SearchBudget::Report(uint64_t now_ms) {
                           "longest time between two polls of one loop {:.3f} s",
                           report_stretched_, report_waits_, report_wait_sum_ / std::max<int64_t>(1, report_waits_),
                           report_longest_wait_, double(report_longest_pass_) / 1000);
-    spdlog::info("search budget: {:.0f} searches/s, {:.3f} cores of search work (budget {:.2f}); {}",
-                 double(report_searches_) / seconds, double(report_work_us_) / 1e6 / seconds, cores_, polls);
+    spdlog::info("search budget: {:.0f} searches/s, {:.3f} cores of search work (budget {:.2f}{}); {}",
+                 double(report_searches_) / seconds, double(report_work_us_) / 1e6 / seconds, cores_, OtherWork(),
+                 polls);
   }
   reported_ms_ = now_ms;
   report_searches_ = report_work_us_ = report_waits_ = report_stretched_ = 0;

@@ -6,6 +6,11 @@
 // search less than an even share are never held back. Only the poll floor is stretched (a loop
 // pass that has no pause of its own), never a pause a routine names, and never past
 // kLongestWaitMs, so every polling loop still looks at least about once a second.
+//
+// With the process's CPU counted (CountProcessCpu, as the program does), the budget holds the
+// whole panel while its slots poll: the searches may take the budget less what the rest of the
+// panel takes meanwhile (the threads' waits and wake-ups, input, the window), though never less
+// than a quarter of it.
 #pragma once
 
 #include <array>
@@ -13,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <string>
 
 #include "frame/tables.h"
 #include "platform/thread_time.h"
@@ -41,6 +47,10 @@ class SearchBudget {
   // The CPU time of the calling thread in microseconds, read before and after each search (tests
   // give a clock of their own).
   std::function<int64_t()> work_clock = platform::ThreadCpuMicros;
+  // The CPU time of the whole process in clock microseconds; empty: the searches alone count.
+  std::function<int64_t()> process_clock;
+  // Counts the process's CPU, on a clock that runs `scale` times real time.
+  void CountProcessCpu(double scale);
 
   // One search of `slot` (0: the desktop) that took `work_us` microseconds of CPU, charged at clock
   // time `now_ms`. On a clock run faster than real time, `work_us` is in clock microseconds.
@@ -57,6 +67,7 @@ class SearchBudget {
   // What the last period showed (for the run log and the benches).
   struct Figures {
     double cores_used = 0;     // CPU of all searches, per second
+    double other_cores = 0;    // the rest of the process's CPU (with the process's CPU counted)
     double searches_per_s = 0;
     double share_cores = 0;    // what a slot that searches the most may use; 0: no limit
     int64_t longest_wait_ms = 0;  // of the poll waits the period gave
@@ -75,6 +86,8 @@ class SearchBudget {
   // Works out the shares when a period has passed; the mutex is held.
   void Settle(uint64_t now_ms);
   void Report(uint64_t now_ms);
+  // ", less … cores the rest of the panel takes", with the process's CPU counted.
+  std::string OtherWork() const;
 
   mutable std::mutex mutex_;
   double cores_;
@@ -83,6 +96,8 @@ class SearchBudget {
   uint64_t period_start_ms_ = 0;
   bool started_ = false;
   int64_t period_searches_ = 0;
+  int64_t period_process_us_ = -1;  // the process's CPU when the period began; -1: not read yet
+  double other_ = 0;                // the rest of the process's CPU, cores, smoothed
   int64_t period_longest_wait_ = 0;
   Figures last_;
   // For the run log: since the last report line.

@@ -37,9 +37,16 @@ struct Outcome {
   }
 };
 
+// The process's CPU as a test's process clock sees it: what was charged so far, at what time.
+struct ProcessCpu {
+  uint64_t now_ms = 0;
+  int64_t charged_us = 0;
+};
+
 // Runs the loops for `ms` of simulated time and measures the last `measure_ms` of it. Each poll
-// loop runs on a thread of its own, as slots do.
-Outcome Simulate(SearchBudget& budget, const std::vector<Loop>& loops, int64_t ms, int64_t measure_ms, uint64_t start = 1000) {
+// loop runs on a thread of its own, as slots do. `cpu`, when given, follows the time and the charges.
+Outcome Simulate(SearchBudget& budget, const std::vector<Loop>& loops, int64_t ms, int64_t measure_ms,
+                 uint64_t start = 1000, ProcessCpu* cpu = nullptr) {
   struct Next {
     uint64_t at;
     std::size_t loop;
@@ -58,14 +65,18 @@ Outcome Simulate(SearchBudget& budget, const std::vector<Loop>& loops, int64_t m
     if (next->at >= end) break;
     const Loop& l = loops[next->loop];
     uint64_t now = next->at;
+    auto charge = [&](int64_t us) {
+      if (cpu) cpu->now_ms = now, cpu->charged_us += us;
+      budget.Charge(l.slot, us, now);
+    };
     if (next->fixed) {
-      budget.Charge(l.slot, l.fixed_us, now);
+      charge(l.fixed_us);
       if (now >= from) out.work_us[l.slot] += l.fixed_us;
       next->at = now + uint64_t(l.fixed_every_ms);
       continue;
     }
     for (int k = 0; k < l.searches; ++k) {
-      budget.Charge(l.slot, l.cost_us, now);
+      charge(l.cost_us);
       if (now >= from) out.work_us[l.slot] += l.cost_us;
     }
     const int64_t wait = budget.PollWait(l.slot, kFloor, now);
@@ -121,6 +132,28 @@ TEST(SearchBudget, SearchesThatCannotWaitLeaveTheFloorAtItsLongestAndNoLonger) {
   for (int slot = 1; slot <= 200; ++slot) {
     EXPECT_EQ(o.longest_wait.at(slot), SearchBudget::kLongestWaitMs) << "slot " << slot;
     EXPECT_GE(o.shortest_wait.at(slot), kFloor) << "slot " << slot;
+  }
+}
+
+TEST(SearchBudget, WhatTheRestOfThePanelTakesLeavesLessToTheSearches) {
+  // 50 slots that poll two searches of 0.2 ms at the floor: 0.4 cores, within the budget of 0.5
+  // alone. Beside them the rest of the panel takes `other` cores of the process's CPU.
+  struct Case {
+    double other;
+    double most_searched;  // cores
+    bool stretched;
+  };
+  for (const Case c : {Case{0.0, 0.45, false}, Case{0.3, 0.2 * 1.15, true}, Case{1.0, 0.125 * 1.15, true}}) {
+    SCOPED_TRACE(c.other);
+    SearchBudget budget(0.5);
+    ProcessCpu cpu;
+    budget.process_clock = [&] { return cpu.charged_us + int64_t(c.other * double(cpu.now_ms) * 1000); };
+    const Outcome o = Simulate(budget, Slots(1, 50, 2, 200), 20'000, 5'000, 1000, &cpu);
+    EXPECT_LE(o.Cores(), c.most_searched);
+    EXPECT_GE(o.Cores(), c.most_searched * 0.6);
+    for (const auto& [slot, wait] : o.longest_wait)
+      EXPECT_EQ(wait > kFloor, c.stretched) << "slot " << slot << " waited " << wait;
+    EXPECT_NEAR(budget.Last().other_cores, c.other, 0.02);
   }
 }
 
