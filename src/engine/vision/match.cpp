@@ -283,7 +283,7 @@ struct FilterWork {
   std::vector<uint8_t> tables;  // AVX2: per pixel, its 64 classes as bytes
   std::vector<uint64_t> tile_mask;
   std::vector<uint64_t> band_mask;  // per row of a band and kernel group: the places the bound leaves
-  std::array<std::vector<uint16_t>, 8> local;  // a kernel group's tables of a band, per part
+  std::array<std::vector<uint16_t>, 8> local;  // a kernel group's tables of a band, one per part
 };
 
 // Pixels of `t` with their rejecting classes, the likeliest to differ first, into w.pixels.
@@ -459,12 +459,14 @@ __attribute__((target("avx2"))) uint64_t FilterAvx2(const uint8_t* base, const F
 // table per group, kept in 16 bits: a window of fewer than 65536 pixels has its count exactly as
 // the difference of the four corners modulo 2^16.
 constexpr int kMaxGroups = 8;
+static_assert(std::tuple_size_v<decltype(FilterWork::local)> == kMaxGroups, "a local table per part");
 constexpr int kExactGroups = 2;
 constexpr int kBoxSlack = 32;  // how much wider than one colour's allowed box a box may grow
 // Tests of many places at once: a band of kTileH rows of places is tested per kernel group of 64
 // places, then per tile of kTileW, through the tables' grid (every kCell-th row and column).
 constexpr int kTileW = 16, kTileH = 8, kCell = 8;
 constexpr std::size_t kMaxBoundPixels = std::size_t(1) << 21;
+constexpr long kWholeTablesFrom = 8;  // templates of a list that the bound serves
 
 struct ColourBox {
   std::array<int, 3> lo, hi;  // R, G, B
@@ -507,6 +509,9 @@ class CountBound {
                Tolerance tol) {
     tol_ = tol;
     groups_ = 0;
+    // A long list reads nearly every row of every table, once per template: summing each table
+    // whole, in one pass, the first time it is read costs less than summing it band by band.
+    whole_ = std::count(use.begin(), use.end(), char(1)) >= kWholeTablesFrom;
     if (parts_.size() < templates.size()) parts_.resize(templates.size());
     for (std::size_t i = 0; i < templates.size(); ++i) parts_[i].clear();
     // The hash table of exact colours is cleared where the last list set it, not whole.
@@ -714,6 +719,8 @@ class CountBound {
              out + std::size_t(r - 1) * std::size_t(stride), out + std::size_t(r) * std::size_t(stride), stride);
   }
   static int LocalStride(int cols) { return (cols + 1 + kGroup + 31) / 32 * 32; }
+  bool whole() const { return whole_; }
+  int height() const { return height_; }
   const uint16_t* SatTable(int g) const { return sats_[std::size_t(g)].data(); }
   const uint16_t* Grid(int g) const { return grids_[std::size_t(g)].data(); }
   int sat_stride() const { return sat_stride_; }
@@ -896,6 +903,7 @@ class CountBound {
   Tolerance tol_ = 0;
   Isa isa_ = Isa::kPortable;
   int groups_ = 0;
+  bool whole_ = false;  // tables are summed whole
   std::array<ColourBox, kMaxGroups> boxes_{};
   std::array<std::array<uint8_t, 256>, 3> channel_groups_{};
   std::vector<uint8_t> hash_groups_;
@@ -960,7 +968,7 @@ struct BoundQuery {
     }
     if (!(summed >> p & 1)) {
       summed |= 1u << p;
-      return bound->SatRows(g, rows_lo, rows_hi);
+      return bound->whole() ? bound->SatRows(g, 0, bound->height()) : bound->SatRows(g, rows_lo, rows_hi);
     }
     return bound->SatTable(g);
   }
@@ -1150,7 +1158,7 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
         const int cols = std::min(kGroup - 1 + t.width(), img.width), local_stride = CountBound::LocalStride(cols);
         const long local_cost = long(alive) * ((cols + 63) / 64) * (rows + t.height());
         const long region_cost = long((img.width + 63) / 64) * (band_rows_summed == y0 ? rows : rows + t.height());
-        const bool local = local_cost < region_cost;
+        const bool local = !bound->whole() && local_cost < region_cost;
         if (local) {
           for (int p = 0; p < q.parts; ++p) {
             work.local[std::size_t(p)].resize(std::size_t(local_stride) * std::size_t(rows + t.height() + 1) + 64);
