@@ -933,7 +933,7 @@ struct BoundQuery {
   // band, from (ox, oy); otherwise they are the whole region's.
   int rows_lo = 0, rows_hi = -1, ox = 0, oy = 0, local_cols = 0;
   int sat_stride = 0;
-  std::array<uint16_t*, kMaxGroups>* local = nullptr;
+  std::array<std::vector<uint16_t>, kMaxGroups>* local = nullptr;
   mutable uint32_t summed = 0;
 
   // The places of rows [y0, y1] come next: their parts' rows are summed as they are first read.
@@ -946,10 +946,9 @@ struct BoundQuery {
     local = nullptr;
   }
   // The places of rows [y0, y1] from column x0, at most kGroup of them, in tables of their own.
-  void NeedLocal(std::array<uint16_t*, kMaxGroups>& tables, int x0, int y0, int y1, int cols, int local_stride) {
-    rows_lo = y0;
-    rows_hi = y1 + h;
-    summed = 0;
+  void NeedLocal(std::array<std::vector<uint16_t>, kMaxGroups>& tables, int x0, int y0, int y1, int cols,
+                 int local_stride) {
+    NeedRows(y0, y1);
     ox = x0;
     oy = y0;
     local_cols = cols;
@@ -959,7 +958,7 @@ struct BoundQuery {
   const uint16_t* Table(int p) const {
     const int g = group[std::size_t(p)];
     if (local) {
-      uint16_t* table = (*local)[std::size_t(p)];
+      uint16_t* table = (*local)[std::size_t(p)].data();
       if (!(summed >> p & 1)) {
         summed |= 1u << p;
         bound->LocalTable(g, ox, oy, local_cols, rows_hi - rows_lo, table, stride);
@@ -1126,7 +1125,6 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
   int band = -1;
   bool band_empty = false;
   int band_rows_summed = -1;  // the place row up to which the region's tables were last summed
-  std::array<uint16_t*, kMaxGroups> local_tables{};
   FilterKernel kernel = FilterPortable;
   bool prepared = false;
   const bool reverse = direction == 3;
@@ -1160,10 +1158,8 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
         const long region_cost = long((img.width + 63) / 64) * (band_rows_summed == y0 ? rows : rows + t.height());
         const bool local = !bound->whole() && local_cost < region_cost;
         if (local) {
-          for (int p = 0; p < q.parts; ++p) {
+          for (int p = 0; p < q.parts; ++p)
             work.local[std::size_t(p)].resize(std::size_t(local_stride) * std::size_t(rows + t.height() + 1) + 64);
-            local_tables[std::size_t(p)] = work.local[std::size_t(p)].data();
-          }
         } else {
           q.NeedRows(y0, y1);
           band_rows_summed = y1 + 1;
@@ -1174,7 +1170,7 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
           if (!tiles) continue;
           const int x0 = g * kGroup;
           if (local)
-            q.NeedLocal(local_tables, x0, y0, y1, std::min(kGroup - 1 + t.width(), img.width - x0), local_stride);
+            q.NeedLocal(work.local, x0, y0, y1, std::min(kGroup - 1 + t.width(), img.width - x0), local_stride);
           for (int y = y0; y <= y1; ++y)
             work.band_mask[std::size_t(y - y0) * std::size_t(groups) + std::size_t(g)] = bound_kernel(q, x0, y, tiles);
         }
