@@ -368,9 +368,9 @@ TEST(MatchTest, StripedScreensWhereTheCountsLeaveSomeBandsEqualTheDefinition) {
 }
 
 TEST(MatchTest, ExactColoursFoundAtOddAndEvenPlacesWhateverTheListsWidths) {
-  // At exact colours the region is read for runs at every second place when every picture of the
-  // list has runs enough in both of its cuts, at every place otherwise (a picture 4 wide has
-  // runs in its first cut only).
+  // At exact colours the region is read for runs at every fourth place when every picture of the
+  // list has runs enough in its four cuts, at every second place when in its first two, at every
+  // place otherwise (a picture 6 wide has runs in two cuts, one 4 wide in its first cut only).
   std::mt19937 rng(31);
   engine::Image screen = MakeScreen(rng, 240, 90, 0);
   auto cut = [&](int x, int y, int tw, int th, int spoiled) {
@@ -385,14 +385,16 @@ TEST(MatchTest, ExactColoursFoundAtOddAndEvenPlacesWhateverTheListsWidths) {
     int spoiled;  // pixels changed, up to the allowed 10% and past it
   };
   const Case cases[] = {{17, 5, 16, 10, 0}, {18, 5, 16, 10, 16}, {101, 60, 13, 9, 11}, {230, 81, 9, 8, 7},
-                        {0, 0, 12, 12, 15}, {227, 70, 13, 20, 26}, {51, 33, 4, 12, 0}, {52, 33, 4, 12, 4}};
-  std::unique_ptr<Template> narrow = cut(140, 40, 4, 10, 0);
+                        {0, 0, 12, 12, 15}, {227, 70, 13, 20, 26}, {51, 33, 4, 12, 0}, {52, 33, 4, 12, 4},
+                        {63, 21, 6, 12, 0},   {64, 22, 6, 12, 6},   {233, 3, 7, 9, 6}};
+  // Beside it in the list: nothing, a picture of two cuts, one of a single cut.
+  std::unique_ptr<Template> partners[] = {nullptr, cut(120, 50, 6, 10, 0), cut(140, 40, 4, 10, 0)};
   for (const Case& c : cases) {
     std::unique_ptr<Template> t = cut(c.x, c.y, c.w, std::min(c.h, 90 - c.y), c.spoiled);
-    for (bool with_narrow : {false, true})
+    for (int with_narrow = 0; with_narrow < 3; ++with_narrow)
       for (int direction : {0, 3}) {
         std::vector<const Template*> list = {t.get()};
-        if (with_narrow) list.push_back(narrow.get());
+        if (partners[with_narrow]) list.push_back(partners[with_narrow].get());
         const auto expected = Reference(screen.View(), list, 0, 0.9, direction);
         for (Isa isa : Isas())
           EXPECT_EQ(Show(SearchTemplates(screen.View(), list, 0, 0.9, direction, isa)), Show(expected))

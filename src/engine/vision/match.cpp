@@ -68,7 +68,7 @@ uint32_t TileKey(const uint32_t* p) {
 
 Template::Template(engine::Image image) : image_(std::move(image)) {
   for (auto& p : image_.pixels) p &= 0xFFFFFF;
-  for (int cut = 0; cut < 2; ++cut) {
+  for (int cut = 0; cut < kCuts; ++cut) {
     if (image_.width <= cut) continue;
     tile_keys_[cut].reserve(std::size_t(tiles(cut)));
     for (int y = 0; y < image_.height; ++y)
@@ -1232,8 +1232,8 @@ class RunIndex {
     if (slots_.empty()) Rehash(1024);
   }
 
-  // Adds the runs of `t`'s first cut, and with a `step` of 2 those of its second cut after them;
-  // returns where its run ids start, for Candidates.
+  // Adds the runs of `t`'s first `step` cuts, one cut after the other; returns where its run ids
+  // start, for Candidates.
   std::size_t AddTemplate(const Template& t, int step) {
     const std::size_t first = tile_ids_.size();
     for (int cut = 0; cut < step; ++cut)
@@ -1241,9 +1241,9 @@ class RunIndex {
     return first;
   }
 
-  // Finds where the added runs occur in `img`, at every position or (a `step` of 2) at every
-  // second one: then a place at an even x has its first cut's runs at indexed positions, a place at
-  // an odd x its second cut's, and half the positions are read for keys.
+  // Finds where the added runs occur in `img`, at every `step`-th position (1, 2 or 4): a place
+  // at x then has the runs of its cut c, where x + c is a multiple of the step, at indexed
+  // positions, and only one position in `step` is read for keys.
   void Scan(const engine::ImageView& img, Isa isa, int step) {
     std::vector<uint32_t>& count = count_;
     count.assign(keys_.size(), 0);
@@ -1366,7 +1366,9 @@ class RunIndex {
   int RowCandidates(const uint32_t* row, int n, int step, uint32_t* keys, uint32_t* xs, Isa isa) const {
 #ifdef ORVANE_VISION_X86
     if (isa == Isa::kAvx512)
-      return step == 2 ? EvenRowCandidatesAvx512(row, n, keys, xs) : RowCandidatesAvx512(row, n, keys, xs);
+      return step == 4   ? FourthRowCandidatesAvx512(row, n, keys, xs)
+             : step == 2 ? EvenRowCandidatesAvx512(row, n, keys, xs)
+                         : RowCandidatesAvx512(row, n, keys, xs);
 #endif
     // The keys with AVX2; the bloom filter looked up one key at a time.
     const bool vector_keys = isa == Isa::kAvx2;
@@ -1446,6 +1448,33 @@ class RunIndex {
       const __m512i p[4] = {_mm512_permutex2var_epi32(a0, even, a1), _mm512_permutex2var_epi32(a0, odd, a1),
                             _mm512_permutex2var_epi32(b0, even, b1), _mm512_permutex2var_epi32(b0, odd, b1)};
       found = PassBloomAvx512(p, Lanes((n - x + 1) / 2), pos, keys, xs, found);
+    }
+    return found;
+  }
+
+  // Every fourth position: 64 pixels give 16 positions, whose runs do not overlap. Pixels i and
+  // i + 1 of each run are picked from the first 32 pixels into the low lanes and from the next 32
+  // into the high lanes, then the halves are put together.
+  __attribute__((target("avx512f"))) int FourthRowCandidatesAvx512(const uint32_t* row, int n, uint32_t* keys,
+                                                                   uint32_t* xs) const {
+    // Lanes 0-7: pixel i of runs 0-7 of 32 pixels; lanes 8-15: pixel i + 1.
+    const __m512i pick01 = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 1, 5, 9, 13, 17, 21, 25, 29);
+    const __m512i pick23 = _mm512_add_epi32(pick01, _mm512_set1_epi32(2));
+    const int width = n + Template::kTileWidth - 1;  // the row's pixels; none past them is read
+    const __m512i pos = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60);
+    int found = 0;
+    for (int x = 0; x < n; x += 64) {
+      const __m512i a0 = _mm512_maskz_loadu_epi32(Lanes(width - x), row + x);
+      const __m512i a1 = _mm512_maskz_loadu_epi32(Lanes(width - x - 16), row + x + 16);
+      const __m512i a2 = _mm512_maskz_loadu_epi32(Lanes(width - x - 32), row + x + 32);
+      const __m512i a3 = _mm512_maskz_loadu_epi32(Lanes(width - x - 48), row + x + 48);
+      const __m512i lo01 = _mm512_permutex2var_epi32(a0, pick01, a1), hi01 = _mm512_permutex2var_epi32(a2, pick01, a3);
+      const __m512i lo23 = _mm512_permutex2var_epi32(a0, pick23, a1), hi23 = _mm512_permutex2var_epi32(a2, pick23, a3);
+      // 128-bit quarters 0 and 1 of each (runs 0-7 of its 32 pixels) or 2 and 3.
+      const __m512i p[4] = {_mm512_shuffle_i64x2(lo01, hi01, 0x44), _mm512_shuffle_i64x2(lo01, hi01, 0xEE),
+                            _mm512_shuffle_i64x2(lo23, hi23, 0x44), _mm512_shuffle_i64x2(lo23, hi23, 0xEE)};
+      found = PassBloomAvx512(p, Lanes((n - x + 3) / 4), _mm512_add_epi32(pos, _mm512_set1_epi32(x)), keys, xs,
+                              found);
     }
     return found;
   }
@@ -1596,7 +1625,9 @@ std::optional<Hit> Search(const engine::ImageView& region, const std::vector<con
   std::vector<std::size_t>& first_run = work.first_run;
   first_run.assign(templates.size(), 0);
   bool any_indexed = false;
-  int step = 2;  // every second position, while each indexed template's second cut has runs enough
+  // Every fourth position, while each indexed template's first four cuts have runs enough; else
+  // every second, or every one.
+  int step = Template::kCuts;
   if (tol == 0) {
     for (std::size_t i = 0; i < templates.size(); ++i) {
       const Template* t = templates[i];
@@ -1604,7 +1635,7 @@ std::optional<Hit> Search(const engine::ImageView& region, const std::vector<con
       if (fits(t) && t->tiles() > m) {
         indexed[i] = 1;
         any_indexed = true;
-        if (t->tiles(1) <= m) step = 1;
+        while (step > 1 && t->tiles(step - 1) <= m) step /= 2;
       }
     }
     for (std::size_t i = 0; i < templates.size(); ++i)

@@ -39,10 +39,10 @@ class Template {
   int height() const { return image_.height; }
   int pixels() const { return image_.width * image_.height; }
 
-  // Rows cut into runs of kTileWidth pixels from the left; the rest of a row is in no tile. The
-  // second cut starts one pixel in (its runs lie where the first cut's would for a place one pixel
-  // to the left).
+  // Rows cut into runs of kTileWidth pixels from the left; the rest of a row is in no tile. Cut c
+  // starts c pixels in (its runs lie where the first cut's would for a place c pixels to the left).
   static constexpr int kTileWidth = 4;
+  static constexpr int kCuts = kTileWidth;
   int tiles_per_row(int cut = 0) const { return (image_.width - cut) / kTileWidth; }
   int tiles(int cut = 0) const { return tiles_per_row(cut) * image_.height; }
   uint32_t tile_key(int i, int cut = 0) const { return tile_keys_[cut][i]; }
@@ -58,7 +58,7 @@ class Template {
 
  private:
   engine::Image image_;
-  std::vector<uint32_t> tile_keys_[2];  // of the two cuts
+  std::vector<uint32_t> tile_keys_[kCuts];  // of each cut
   std::vector<ColourCount> colours_;
 };
 
