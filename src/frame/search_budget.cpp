@@ -145,12 +145,20 @@ void SearchBudget::Settle(uint64_t now_ms) {
   }
   const double allowed = std::max(cores_ / 4, cores_ - other_);
   const bool was_limited = share_ != kUnlimited;
+  if (was_limited) {
+    // The slots held back search more than their share where their routines search beside the
+    // polls (no floor holds that back): the shares aim lower by what the searches go over, a
+    // little each period, and higher again while they stay under. The aim is a few hundredths
+    // under the budget, so that the swings from one period to the next stay within it.
+    const double error = (kAim * allowed - total) / allowed;
+    aim_ = std::clamp(aim_ + std::clamp(0.5 * error, -kAimStep, kAimStep), kLowestAim, 1.0);
+  }
   if (total > allowed) {
-    share_ = Level(std::move(rates), allowed);
+    share_ = Level(std::move(rates), allowed * aim_);
   } else if (was_limited && total < 0.9 * allowed) {
     // Searching less now: the share grows a quarter a period until nobody reaches it.
     share_ *= 1.25;
-    if (share_ > 2 * highest) share_ = kUnlimited;
+    if (share_ > 2 * highest) share_ = kUnlimited, aim_ = 1;
   }
   if (!was_limited && share_ != kUnlimited)
     for (SlotAccount& a : slots_) a.balance_us = 0, a.refilled_ms = now_ms;

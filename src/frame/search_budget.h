@@ -91,7 +91,10 @@ class SearchBudget {
 
   mutable std::mutex mutex_;
   double cores_;
+  // What the shares add up to, as a part of what the searches may take (see Settle).
+  static constexpr double kAim = 0.97, kAimStep = 0.05, kLowestAim = 0.5;
   double share_ = kUnlimited;  // cores a slot may use while the budget is short
+  double aim_ = 1;
   std::array<SlotAccount, kSlotCount + 1> slots_{};
   uint64_t period_start_ms_ = 0;
   bool started_ = false;

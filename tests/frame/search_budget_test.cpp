@@ -135,6 +135,23 @@ TEST(SearchBudget, SearchesThatCannotWaitLeaveTheFloorAtItsLongestAndNoLonger) {
   }
 }
 
+TEST(SearchBudget, SlotsThatSearchBesideTheirPollsStillKeepTheTotalWithinTheBudget) {
+  // As in the occupation: each slot's own pauses make it search `fixed` cores that no floor holds
+  // back, its poll loop two searches of 0.3 ms at the floor (6 cores in all, unheld). The floor
+  // stretches further where the searches beside it take part of the share, and the total stays
+  // within the budget, not over it by what the floor could not hold back.
+  for (const double fixed : {0.0, 0.0015, 0.0018}) {
+    SCOPED_TRACE(fixed);
+    SearchBudget budget(0.5);
+    std::vector<Loop> loops = Slots(1, 200, 2, 300);
+    for (Loop& l : loops) l.fixed_us = int64_t(fixed * 200'000), l.fixed_every_ms = 200;
+    const Outcome o = Simulate(budget, loops, 30'000, 10'000);
+    EXPECT_LE(o.Cores(), 0.5);
+    EXPECT_GE(o.Cores(), 0.5 * 0.85);
+    for (const auto& [slot, wait] : o.longest_wait) EXPECT_LE(wait, SearchBudget::kLongestWaitMs) << "slot " << slot;
+  }
+}
+
 TEST(SearchBudget, WhatTheRestOfThePanelTakesLeavesLessToTheSearches) {
   // 50 slots that poll two searches of 0.2 ms at the floor: 0.4 cores, within the budget of 0.5
   // alone. Beside them the rest of the panel takes `other` cores of the process's CPU.
