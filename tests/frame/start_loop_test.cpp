@@ -98,6 +98,10 @@ TEST_F(StartLoop, EachCheckedRowIsMarkedOnceJustBeforeItsWorkerStarts) {
     EXPECT_EQ(rt.tables.SlotStatus.Get(3), c.text);
     EXPECT_EQ(rt.tables.SlotStatus.Get(2), "");
     EXPECT_EQ(HandleList(rt, c.button == std::string("枪王") ? ThreadList::Aux : ThreadList::Task).Count(), 2);
+    // This button's workers end before the next press: their own waits on the virtual clock
+    // would otherwise move it between that press and its first marking.
+    StopAll(rt);
+    rt.WaitForBackground();
   }
 }
 
