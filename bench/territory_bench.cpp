@@ -213,10 +213,11 @@ void Run(int slots, int seconds, const std::string& folder, const engine::Image&
     StopAll(rt);
     rt.WaitForBackground();
     const std::string phase = budget < 100 ? "occupying, 0.5" : "occupying, none";
-    std::printf("%5d  %-16s %8.3f %10.0f %10.0f %10.3f %10.3f   (%zu threads; budget: longest wait %lld ms, "
-                "share %.4f cores)\n",
+    std::printf("%5d  %-16s %8.3f %10.0f %10.0f %10.3f %10.3f   (%zu threads; budget: searches %.3f + rest "
+                "%.3f cores, longest wait %lld ms, share %.4f cores)\n",
                 slots, phase.c_str(), busy.cpu, busy.searches, busy.captures, busy.longest_check_s,
-                busy.longest_poll_s, busy.threads, static_cast<long long>(b.longest_wait_ms), b.share_cores);
+                busy.longest_poll_s, busy.threads, b.cores_used, b.other_cores,
+                static_cast<long long>(b.longest_wait_ms), b.share_cores);
     std::fflush(stdout);
   }
 }
