@@ -208,10 +208,11 @@ TEST(MatchTest, FastSearchEqualsTheDefinitionOnGeneratedCases) {
 // cross, as buttons are), some planted with every pixel moved within the tolerance and then spoiled
 // in about the allowed number of pixels. The lists hold more colours than the search groups, so
 // some colours stay out of every group, and the pictures' colours are common on the screen.
-Generated GenerateButtons(uint32_t seed, Tolerance tol, double sim) {
+// A `wide` screen is 300 to 1100 pixels wide, as the regions the routines search are.
+Generated GenerateButtons(uint32_t seed, Tolerance tol, double sim, bool wide = false) {
   std::mt19937 rng(seed);
   Generated g;
-  const int w = 30 + int(rng() % 71), h = 20 + int(rng() % 51);
+  const int w = wide ? 300 + int(rng() % 801) : 30 + int(rng() % 71), h = 20 + int(rng() % 51);
   auto colour = [&] { return uint32_t(rng() & 0xFFFFFF); };
   // Each channel moved by up to `spread` (clamped), or by up to the tolerance's channel.
   auto shift = [&](uint32_t c, int spread, bool within_tol) {
@@ -226,7 +227,7 @@ Generated GenerateButtons(uint32_t seed, Tolerance tol, double sim) {
   g.screen = engine::Image(w, h);
   const uint32_t ground = colour();
   for (auto& p : g.screen.pixels) p = shift(ground, 12, false);
-  const int panels = 4 + int(rng() % 10);
+  const int panels = (4 + int(rng() % 10)) * (wide ? 12 : 1);
   for (int k = 0; k < panels; ++k) {
     const int pw = 4 + int(rng() % 40), ph = 4 + int(rng() % 30);
     const int x0 = int(rng() % uint32_t(w)), y0 = int(rng() % uint32_t(h));
@@ -304,6 +305,22 @@ TEST(MatchTest, DeltasAndLowSimilaritiesEqualTheDefinition) {
   }
   // Misses too (at 505050 and a low similarity nearly everything matches somewhere).
   EXPECT_LT(all_hits, all_runs * 3 / 4);
+}
+
+TEST(MatchTest, RegionsAsWideAsTheGamesEqualTheDefinition) {
+  // Rows of many kernel groups and grid cells: what is carried along a row of the tables and grids.
+  const SearchCase cases[] = {{0x505050, 0.9}, {0x101010, 0.8}, {0x000000, 0.9}, {0x000000, 0.5}};
+  int hits = 0, runs = 0;
+  for (const SearchCase& c : cases)
+    for (uint32_t seed = 1; seed <= 12; ++seed, ++runs) {
+      bool hit = false;
+      ASSERT_TRUE(SameAsTheDefinition(GenerateButtons(seed * 104723 + c.tol, c.tol, c.sim, true), c, seed % 2 ? 0 : 3,
+                                      hit))
+          << "seed " << seed;
+      hits += hit;
+    }
+  EXPECT_GT(hits, runs / 5);
+  EXPECT_LT(hits, runs * 4 / 5);
 }
 
 // A screen of horizontal stripes, some in the colours of the listed pictures and some not, so

@@ -238,16 +238,27 @@ void ClassMap::Start() {
   // Bytes past a row's end are read only for places that do not exist; they need no clearing.
   cls.resize(std::size_t(stride) * std::size_t(img->height) + kGroup);
   ready.assign(std::size_t(img->height), 0);
-  // A sample of the pixels is enough for ordering the template's pixels.
-  std::array<std::array<uint32_t, 4>, 3> count{};
+  // A sample of the pixels is enough for ordering the template's pixels. The classes are counted
+  // in four tables taken in turn, so that neighbours of one class do not wait on each other's count.
+  std::array<std::array<uint32_t, 64>, 4> classes{};
   for (int y = 0; y < img->height; y += 8) {
     const uint32_t* row = img->Row(y);
-    for (int x = 0; x < img->width; x += 5) {
-      const uint8_t c = ClassOf(row[x]);
-      ++count[0][c >> 4];
-      ++count[1][(c >> 2) & 3];
-      ++count[2][c & 3];
+    int x = 0;
+    for (; x + 15 < img->width; x += 20) {
+      ++classes[0][ClassOf(row[x])];
+      ++classes[1][ClassOf(row[x + 5])];
+      ++classes[2][ClassOf(row[x + 10])];
+      ++classes[3][ClassOf(row[x + 15])];
     }
+    for (; x < img->width; x += 5) ++classes[0][ClassOf(row[x])];
+  }
+  std::array<std::array<uint32_t, 4>, 3> count{};
+  for (int c = 0; c < 64; ++c) {
+    const uint32_t n = classes[0][std::size_t(c)] + classes[1][std::size_t(c)] + classes[2][std::size_t(c)] +
+                       classes[3][std::size_t(c)];
+    count[0][std::size_t(c >> 4)] += n;
+    count[1][std::size_t((c >> 2) & 3)] += n;
+    count[2][std::size_t(c & 3)] += n;
   }
   for (int ch = 0; ch < 3; ++ch) {
     double total = count[ch][0] + count[ch][1] + count[ch][2] + count[ch][3];
@@ -669,12 +680,19 @@ class CountBound {
       for (int g = 0; g < groups_; ++g) {
         uint16_t* grid = grids_[std::size_t(g)].data();
         const uint16_t* c = &cells[std::size_t(g) * std::size_t(cells_w + 8)];
+        uint16_t* row = grid + std::size_t(j + 1) * std::size_t(gw);
+        const uint16_t* above = row - gw;
+        row[0] = 0;
+#ifdef ORVANE_VISION_X86
+        if (isa == Isa::kAvx512) {
+          GridRowAvx512(c, cells_w, above, row);
+          continue;
+        }
+#endif
         uint16_t run = 0;
-        grid[std::size_t(j + 1) * std::size_t(gw)] = 0;
         for (int i = 0; i < cells_w; ++i) {
           run = uint16_t(run + c[i]);
-          grid[std::size_t(j + 1) * std::size_t(gw) + std::size_t(i + 1)] =
-              uint16_t(grid[std::size_t(j) * std::size_t(gw) + std::size_t(i + 1)] + run);
+          row[i + 1] = uint16_t(above[i + 1] + run);
         }
       }
     }
@@ -758,23 +776,61 @@ class CountBound {
 
   __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void BoxBitsAvx512(const uint32_t* row,
                                                                             int n, uint8_t* out) const {
-    // Each byte of a pixel looks itself up in its channel's 256-entry table: two 128-entry lookups
-    // chosen by the top bit; bytes then take the table of their position in the pixel.
+    // 64 pixels at a time: their blue, green and red bytes picked apart into a vector each, each
+    // looked up in its channel's 256-entry table (two 128-entry lookups chosen by the top bit).
+    // Of 32 pixels: lanes 0-31 their blue bytes and 32-63 their green ones; or their red ones.
+    alignas(64) static constexpr auto kPick = [] {
+      std::array<std::array<uint8_t, 64>, 2> idx{};
+      for (int i = 0; i < 64; ++i) {
+        idx[0][std::size_t(i)] = uint8_t(i < 32 ? 4 * i : 4 * (i - 32) + 1);
+        idx[1][std::size_t(i)] = uint8_t(4 * (i % 32) + 2);
+      }
+      return idx;
+    }();
     __m512i t[3][4];
     for (int c = 0; c < 3; ++c)
       for (int q = 0; q < 4; ++q) t[c][q] = _mm512_loadu_si512(&channel_groups_[std::size_t(c)][std::size_t(64 * q)]);
-    const __mmask64 g_bytes = 0x2222222222222222ull, r_bytes = 0x4444444444444444ull,
-                    x_bytes = 0x8888888888888888ull;
-    const __m512i ones = _mm512_set1_epi8(char(0xFF));
-    for (int x = 0; x < n; x += 16) {
-      const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
-      const __m512i v = _mm512_maskz_loadu_epi32(live, row + x);
-      __m512i r = _mm512_mask_blend_epi8(g_bytes, Look256(t[2], v), Look256(t[1], v));
-      r = _mm512_mask_blend_epi8(r_bytes, r, Look256(t[0], v));
-      r = _mm512_mask_mov_epi8(r, x_bytes, ones);
-      r = _mm512_and_si512(r, _mm512_srli_epi32(r, 8));
-      r = _mm512_and_si512(r, _mm512_srli_epi32(r, 16));
-      _mm512_mask_cvtepi32_storeu_epi8(out + x, live, r);
+    const __m512i pick_bg = _mm512_load_si512(kPick[0].data()), pick_r = _mm512_load_si512(kPick[1].data());
+    for (int x = 0; x < n; x += 64) {
+      __m512i v[4];
+      for (int k = 0; k < 4; ++k) v[k] = _mm512_maskz_loadu_epi32(Lanes16(n - x - 16 * k), row + x + 16 * k);
+      const __m512i bg_lo = _mm512_permutex2var_epi8(v[0], pick_bg, v[1]);
+      const __m512i bg_hi = _mm512_permutex2var_epi8(v[2], pick_bg, v[3]);
+      const __m512i r_lo = _mm512_permutex2var_epi8(v[0], pick_r, v[1]);
+      const __m512i r_hi = _mm512_permutex2var_epi8(v[2], pick_r, v[3]);
+      const __m512i b = _mm512_shuffle_i64x2(bg_lo, bg_hi, 0x44), g = _mm512_shuffle_i64x2(bg_lo, bg_hi, 0xEE);
+      const __m512i r = _mm512_shuffle_i64x2(r_lo, r_hi, 0x44);
+      const __m512i groups = _mm512_and_si512(_mm512_and_si512(Look256(t[0], r), Look256(t[1], g)), Look256(t[2], b));
+      const int left = n - x;
+      _mm512_mask_storeu_epi8(out + x, left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1, groups);
+    }
+  }
+
+  static __mmask16 Lanes16(int left) {
+    return left >= 16 ? __mmask16(0xFFFF) : left <= 0 ? __mmask16(0) : __mmask16((1u << left) - 1);
+  }
+
+  // row[i + 1] = above[i + 1] + c[0] + ... + c[i] for i < n, 32 at a time: each vector's sums in
+  // five shifted adds, carried along the row.
+  __attribute__((target("avx512f,avx512bw"))) static void GridRowAvx512(const uint16_t* c, int n,
+                                                                        const uint16_t* above, uint16_t* row) {
+    alignas(64) static constexpr auto kShift = [] {
+      std::array<std::array<uint16_t, 32>, 5> idx{};
+      for (int s = 0; s < 5; ++s)
+        for (int i = 0; i < 32; ++i) idx[std::size_t(s)][std::size_t(i)] = uint16_t(std::max(0, i - (1 << s)));
+      return idx;
+    }();
+    const __m512i last = _mm512_set1_epi16(31);
+    __m512i carry = _mm512_setzero_si512();
+    for (int i = 0; i < n; i += 32) {
+      const __mmask32 live = n - i >= 32 ? ~__mmask32(0) : (__mmask32(1) << (n - i)) - 1;
+      __m512i v = _mm512_maskz_loadu_epi16(live, c + i);
+      for (int s = 0; s < 5; ++s)
+        v = _mm512_add_epi16(v, _mm512_maskz_permutexvar_epi16(__mmask32(~((uint64_t(1) << (1 << s)) - 1)),
+                                                               _mm512_load_si512(kShift[std::size_t(s)].data()), v));
+      v = _mm512_add_epi16(v, carry);
+      carry = _mm512_permutexvar_epi16(last, v);
+      _mm512_mask_storeu_epi16(row + 1 + i, live, _mm512_add_epi16(v, _mm512_maskz_loadu_epi16(live, above + 1 + i)));
     }
   }
 
