@@ -294,6 +294,7 @@ struct FilterWork {
   std::vector<uint8_t> tables;  // AVX2: per pixel, its 64 classes as bytes
   std::vector<uint64_t> tile_mask;
   std::vector<uint64_t> band_mask;  // per row of a band and kernel group: the places the bound leaves
+  std::vector<int> band_groups;     // the band's kernel groups with any place left, in order
   std::array<std::vector<uint16_t>, 8> local;  // a kernel group's tables of a band, one per part
 };
 
@@ -726,6 +727,11 @@ class CountBound {
       base[std::size_t(y)] = first;
     }
     return sat;
+  }
+  // Whether SatRows(g, lo, hi) has nothing left to sum.
+  bool RowsSummed(int g, int lo, int hi) const {
+    const std::vector<int32_t>& base = sat_base_[std::size_t(g)];
+    return base[std::size_t(lo)] >= 0 && base[std::size_t(lo)] == base[std::size_t(hi)];
   }
   // A table of group g over columns [x0, x0 + cols) and pixel rows [y0, y0 + rows) only, summed
   // from (x0, y0) as zero: rows + 1 rows of `stride` entries into out. A window inside it has its
@@ -1211,7 +1217,10 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
         for (uint64_t m64 : tile_mask) alive += m64 != 0;
         const int cols = std::min(kGroup - 1 + t.width(), img.width), local_stride = CountBound::LocalStride(cols);
         const long local_cost = long(alive) * ((cols + 63) / 64) * (rows + t.height());
-        const long region_cost = long((img.width + 63) / 64) * (band_rows_summed == y0 ? rows : rows + t.height());
+        // The region's tables may have these rows already, summed for an earlier template of the
+        // list: then they cost nothing more (the first part is the one nearly always read).
+        const long region_cost = bound->RowsSummed(q.group[0], y0, y1 + t.height()) ? 0
+                                 : long((img.width + 63) / 64) * (band_rows_summed == y0 ? rows : rows + t.height());
         const bool local = !bound->whole() && local_cost < region_cost;
         if (local) {
           for (int p = 0; p < q.parts; ++p)
@@ -1221,21 +1230,29 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
           band_rows_summed = y1 + 1;
         }
         work.band_mask.assign(std::size_t(kTileH) * std::size_t(groups), 0);
+        work.band_groups.clear();
         for (int g = 0; g < groups; ++g) {
           const uint64_t tiles = tile_mask[std::size_t(g)];
           if (!tiles) continue;
           const int x0 = g * kGroup;
           if (local)
             q.NeedLocal(work.local, x0, y0, y1, std::min(kGroup - 1 + t.width(), img.width - x0), local_stride);
+          uint64_t any = 0;
           for (int y = y0; y <= y1; ++y)
-            work.band_mask[std::size_t(y - y0) * std::size_t(groups) + std::size_t(g)] = bound_kernel(q, x0, y, tiles);
+            any |= work.band_mask[std::size_t(y - y0) * std::size_t(groups) + std::size_t(g)] =
+                bound_kernel(q, x0, y, tiles);
+          if (any) work.band_groups.push_back(g);
         }
+        band_empty = work.band_groups.empty();
       }
     }
     if (tiled && band_empty) continue;
     if (bounded && !tiled) q.NeedRows(py, py);
-    for (int gi = 0; gi < groups; ++gi) {
-      const int g = reverse ? groups - 1 - gi : gi;
+    // In a band, only the kernel groups with places the bound left.
+    const int visits = tiled ? int(work.band_groups.size()) : groups;
+    for (int gi = 0; gi < visits; ++gi) {
+      const int k = reverse ? visits - 1 - gi : gi;
+      const int g = tiled ? work.band_groups[std::size_t(k)] : k;
       const int x0 = g * kGroup;
       const int lanes = std::min(kGroup, places_w - x0);
       uint64_t valid = lanes == 64 ? ~uint64_t(0) : (uint64_t(1) << lanes) - 1;
