@@ -206,7 +206,9 @@ void Run(int slots, int seconds, const std::string& folder, const engine::Image&
     rt.tables.TaskThreads.Clear();
     for (int slot = 1; slot <= slots; ++slot)
       rt.StartListedThread(rt.tables.AuxThreads, [&rt](int s) { TerritoryDispatcher(rt, s); }, slot);
-    PreciseDelay(clock, 2000);  // every worker has started its companions, the budget has settled
+    // Every worker has started its companions and the budget has settled: its shares follow the
+    // slots' search work smoothed over kSmoothMs, so the first seconds are still over it.
+    PreciseDelay(clock, 2 * SearchBudget::kSmoothMs);
     Figures busy = Measure(seconds, times);
     busy.threads = rt.tables.AuxThreads.Count() + rt.tables.TaskThreads.Count();
     const SearchBudget::Figures b = rt.search_budget.Last();

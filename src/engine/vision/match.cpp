@@ -295,7 +295,8 @@ struct FilterWork {
   std::vector<uint64_t> tile_mask;
   std::vector<uint64_t> band_mask;  // per row of a band and kernel group: the places the bound leaves
   std::vector<int> band_groups;     // the band's kernel groups with any place left, in order
-  std::array<std::vector<uint16_t>, 8> local;  // a kernel group's tables of a band, one per part
+  std::array<std::vector<uint16_t>, 8> local;  // a kernel group's window counts in a band, one per part
+  std::vector<uint16_t> column, prefix;        // working memory of those counts
 };
 
 // Pixels of `t` with their rejecting classes, the likeliest to differ first, into w.pixels.
@@ -733,16 +734,42 @@ class CountBound {
     const std::vector<int32_t>& base = sat_base_[std::size_t(g)];
     return base[std::size_t(lo)] >= 0 && base[std::size_t(lo)] == base[std::size_t(hi)];
   }
-  // A table of group g over columns [x0, x0 + cols) and pixel rows [y0, y0 + rows) only, summed
-  // from (x0, y0) as zero: rows + 1 rows of `stride` entries into out. A window inside it has its
-  // count as the difference of its four corners, as in the whole table.
-  void LocalTable(int g, int x0, int y0, int cols, int rows, uint16_t* out, int stride) const {
-    std::fill_n(out, stride, uint16_t(0));
-    for (int r = 1; r <= rows; ++r)
-      SumRow(&bits_[std::size_t(y0 + r - 1) * std::size_t(bits_stride_) + std::size_t(x0)], g, cols,
-             out + std::size_t(r - 1) * std::size_t(stride), out + std::size_t(r) * std::size_t(stride), stride);
+  // The window counts of group g for the places of one kernel group of a band: the kGroup places
+  // from (x0, y0) on each of `rows` rows, windows of w x h pixels, out[r * kGroup + i] for the
+  // place (x0 + i, y0 + r), modulo 2^16 (what a window holds is less). The window columns lie in
+  // [x0, x0 + cols); a place whose window passes them does not exist and has some count. The
+  // counts of each column over h rows are moved down a row at a time and summed along the row:
+  // a row of places costs one sum along the row, not h + 1 rows of a summed-area table.
+  // `column` and `prefix` are working memory.
+  void LocalCounts(int g, int x0, int y0, int rows, int w, int h, int cols, uint16_t* out,
+                   std::vector<uint16_t>& column, std::vector<uint16_t>& prefix) const {
+    const int padded = (cols + 31) / 32 * 32;  // whole vectors of columns: bits past a row read 0
+    const int reach = std::max(padded, kGroup + w) + 1;  // prefix entries the places may read
+    column.resize(std::size_t(padded) + 32);
+    prefix.resize(std::size_t(reach) + 32);
+    const uint8_t* first = &bits_[std::size_t(y0) * std::size_t(bits_stride_) + std::size_t(x0)];
+    const std::size_t row_bits = std::size_t(bits_stride_);
+#ifdef ORVANE_VISION_X86
+    if (isa_ == Isa::kAvx512) return LocalCountsAvx512(g, first, row_bits, rows, w, h, padded, reach, out, column.data(), prefix.data());
+    if (isa_ == Isa::kAvx2) return LocalCountsAvx2(g, first, row_bits, rows, w, h, padded, reach, out, column.data(), prefix.data());
+#endif
+    uint16_t* c = column.data();
+    uint16_t* pre = prefix.data();
+    std::fill_n(c, padded, uint16_t(0));
+    for (int r = 0; r < h; ++r)
+      for (int x = 0; x < padded; ++x) c[x] = uint16_t(c[x] + (first[std::size_t(r) * row_bits + std::size_t(x)] >> g & 1));
+    for (int r = 0; r < rows; ++r) {
+      if (r > 0) {
+        const uint8_t* in = first + std::size_t(r + h - 1) * row_bits;
+        const uint8_t* gone = first + std::size_t(r - 1) * row_bits;
+        for (int x = 0; x < padded; ++x) c[x] = uint16_t(c[x] + (in[x] >> g & 1) - (gone[x] >> g & 1));
+      }
+      pre[0] = 0;
+      for (int x = 0; x < padded; ++x) pre[x + 1] = uint16_t(pre[x] + c[x]);
+      for (int x = padded + 1; x < reach; ++x) pre[x] = pre[padded];
+      for (int i = 0; i < kGroup; ++i) out[std::size_t(r) * kGroup + std::size_t(i)] = uint16_t(pre[i + w] - pre[i]);
+    }
   }
-  static int LocalStride(int cols) { return (cols + 1 + kGroup + 31) / 32 * 32; }
   bool whole() const { return whole_; }
   int height() const { return height_; }
   const uint16_t* SatTable(int g) const { return sats_[std::size_t(g)].data(); }
@@ -838,6 +865,99 @@ class CountBound {
       carry = _mm512_permutexvar_epi16(last, v);
       _mm512_mask_storeu_epi16(row + 1 + i, live, _mm512_add_epi16(v, _mm512_maskz_loadu_epi16(live, above + 1 + i)));
     }
+  }
+
+  // LocalCounts with 32 columns a vector: `padded` columns, prefix entries up to `reach`.
+  __attribute__((target("avx512f,avx512bw"))) static void LocalCountsAvx512(
+      int g, const uint8_t* first, std::size_t row_bits, int rows, int w, int h, int padded, int reach,
+      uint16_t* out, uint16_t* column, uint16_t* prefix) {
+    const __m512i bit = _mm512_set1_epi16(short(1 << g)), one = _mm512_set1_epi16(1);
+#define ORVANE_IN_GROUP(row, x) \
+  _mm512_test_epi16_mask(_mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>((row) + (x)))), bit)
+    for (int x = 0; x < padded; x += 32) {
+      __m512i c = _mm512_setzero_si512();
+      for (int r = 0; r < h; ++r) c = _mm512_mask_add_epi16(c, ORVANE_IN_GROUP(first + std::size_t(r) * row_bits, x), c, one);
+      _mm512_storeu_si512(column + x, c);
+    }
+    alignas(64) static constexpr auto kShift = [] {
+      std::array<std::array<uint16_t, 32>, 5> idx{};
+      for (int s = 0; s < 5; ++s)
+        for (int i = 0; i < 32; ++i) idx[std::size_t(s)][std::size_t(i)] = uint16_t(std::max(0, i - (1 << s)));
+      return idx;
+    }();
+    const __m512i last = _mm512_set1_epi16(31);
+    for (int r = 0; r < rows; ++r) {
+      const uint8_t* in = first + std::size_t(r + h - 1) * row_bits;
+      const uint8_t* gone = first + std::size_t(r > 0 ? r - 1 : 0) * row_bits;
+      __m512i carry = _mm512_setzero_si512();
+      prefix[0] = 0;
+      for (int x = 0; x < padded; x += 32) {
+        __m512i c = _mm512_loadu_si512(column + x);
+        if (r > 0) {
+          c = _mm512_mask_add_epi16(c, ORVANE_IN_GROUP(in, x), c, one);
+          c = _mm512_mask_sub_epi16(c, ORVANE_IN_GROUP(gone, x), c, one);
+          _mm512_storeu_si512(column + x, c);
+        }
+        for (int s = 0; s < 5; ++s)
+          c = _mm512_add_epi16(c, _mm512_maskz_permutexvar_epi16(__mmask32(~((uint64_t(1) << (1 << s)) - 1)),
+                                                                 _mm512_load_si512(kShift[std::size_t(s)].data()), c));
+        c = _mm512_add_epi16(c, carry);
+        carry = _mm512_permutexvar_epi16(last, c);
+        _mm512_storeu_si512(prefix + 1 + x, c);
+      }
+      for (int x = padded + 1; x < reach; x += 32) _mm512_storeu_si512(prefix + x, carry);
+      for (int i = 0; i < kGroup; i += 32)
+        _mm512_storeu_si512(out + std::size_t(r) * kGroup + std::size_t(i),
+                            _mm512_sub_epi16(_mm512_loadu_si512(prefix + i + w), _mm512_loadu_si512(prefix + i)));
+    }
+#undef ORVANE_IN_GROUP
+  }
+
+  // The same with 16 columns a vector.
+  __attribute__((target("avx2"))) static void LocalCountsAvx2(int g, const uint8_t* first, std::size_t row_bits,
+                                                              int rows, int w, int h, int padded, int reach,
+                                                              uint16_t* out, uint16_t* column, uint16_t* prefix) {
+    const __m256i bit = _mm256_set1_epi16(short(1 << g)), one = _mm256_set1_epi16(1);
+    // 1 in the lanes of the group's pixels.
+#define ORVANE_IN_GROUP(row, x)                                                                                \
+  _mm256_min_epu16(_mm256_and_si256(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>((row) + (x)))), \
+                                    bit),                                                                      \
+                   one)
+    for (int x = 0; x < padded; x += 16) {
+      __m256i c = _mm256_setzero_si256();
+      for (int r = 0; r < h; ++r) c = _mm256_add_epi16(c, ORVANE_IN_GROUP(first + std::size_t(r) * row_bits, x));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(column + x), c);
+    }
+    for (int r = 0; r < rows; ++r) {
+      const uint8_t* in = first + std::size_t(r + h - 1) * row_bits;
+      const uint8_t* gone = first + std::size_t(r > 0 ? r - 1 : 0) * row_bits;
+      __m256i carry = _mm256_setzero_si256();
+      prefix[0] = 0;
+      for (int x = 0; x < padded; x += 16) {
+        __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column + x));
+        if (r > 0) {
+          c = _mm256_sub_epi16(_mm256_add_epi16(c, ORVANE_IN_GROUP(in, x)), ORVANE_IN_GROUP(gone, x));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(column + x), c);
+        }
+        // Sums within each half, then the low half's total into the high half, then the carry.
+        c = _mm256_add_epi16(c, _mm256_slli_si256(c, 2));
+        c = _mm256_add_epi16(c, _mm256_slli_si256(c, 4));
+        c = _mm256_add_epi16(c, _mm256_slli_si256(c, 8));
+        __m256i low_total = _mm256_permute2x128_si256(c, c, 0x08);  // [0, low]
+        low_total = _mm256_unpackhi_epi64(_mm256_shufflehi_epi16(low_total, 0xFF), _mm256_shufflehi_epi16(low_total, 0xFF));
+        c = _mm256_add_epi16(_mm256_add_epi16(c, low_total), carry);
+        __m256i top = _mm256_permute4x64_epi64(c, 0xFF);
+        top = _mm256_shufflehi_epi16(top, 0xFF);
+        carry = _mm256_unpackhi_epi64(top, top);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + 1 + x), c);
+      }
+      for (int x = padded + 1; x < reach; x += 16) _mm256_storeu_si256(reinterpret_cast<__m256i*>(prefix + x), carry);
+      for (int i = 0; i < kGroup; i += 16)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::size_t(r) * kGroup + std::size_t(i)),
+                            _mm256_sub_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + i + w)),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(prefix + i))));
+    }
+#undef ORVANE_IN_GROUP
   }
 
   // Adds the group counts of rows [y0, y1) per cell of eight columns to cells_.
@@ -995,7 +1115,7 @@ struct BoundQuery {
   // band, from (ox, oy); otherwise they are the whole region's.
   int rows_lo = 0, rows_hi = -1, ox = 0, oy = 0, local_cols = 0;
   int sat_stride = 0;
-  std::array<std::vector<uint16_t>, kMaxGroups>* local = nullptr;
+  FilterWork* local = nullptr;  // its window counts, one table per part
   mutable uint32_t summed = 0;
 
   // The places of rows [y0, y1] come next: their parts' rows are summed as they are first read.
@@ -1007,23 +1127,25 @@ struct BoundQuery {
     stride = sat_stride;
     local = nullptr;
   }
-  // The places of rows [y0, y1] from column x0, at most kGroup of them, in tables of their own.
-  void NeedLocal(std::array<std::vector<uint16_t>, kMaxGroups>& tables, int x0, int y0, int y1, int cols,
-                 int local_stride) {
+  // The places of rows [y0, y1] from column x0, at most kGroup of them: their window counts,
+  // the windows' columns in [x0, x0 + cols), in the work's tables.
+  void NeedLocal(FilterWork& work, int x0, int y0, int y1, int cols) {
     NeedRows(y0, y1);
     ox = x0;
     oy = y0;
     local_cols = cols;
-    stride = local_stride;
-    local = &tables;
+    stride = kGroup;
+    local = &work;
   }
+  // With local counts, the place (x, y) has its window's count at Corner(x, y) of the table.
   const uint16_t* Table(int p) const {
     const int g = group[std::size_t(p)];
     if (local) {
-      uint16_t* table = (*local)[std::size_t(p)].data();
+      uint16_t* table = local->local[std::size_t(p)].data();
       if (!(summed >> p & 1)) {
         summed |= 1u << p;
-        bound->LocalTable(g, ox, oy, local_cols, rows_hi - rows_lo, table, stride);
+        bound->LocalCounts(g, ox, oy, rows_hi - h - rows_lo + 1, w, h, local_cols, table, local->column,
+                           local->prefix);
       }
       return table;
     }
@@ -1044,7 +1166,7 @@ struct BoundQuery {
     const std::size_t top = Corner(x, y), bottom = top + std::size_t(h) * std::size_t(stride);
     for (int p = 0; p < parts && total <= m; ++p) {
       const uint16_t* s = Table(p);
-      const int n = uint16_t(s[bottom + std::size_t(w)] - s[bottom] - s[top + std::size_t(w)] + s[top]);
+      const int n = local ? s[top] : uint16_t(s[bottom + std::size_t(w)] - s[bottom] - s[top + std::size_t(w)] + s[top]);
       total += std::max(0, count[std::size_t(p)] - n);
     }
     return total <= m;
@@ -1098,9 +1220,14 @@ __attribute__((target("avx512f,avx512bw"))) uint64_t BoundAvx512(const BoundQuer
         _mm_prefetch(reinterpret_cast<const char*>(next + 32), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(next + q.w + 31), _MM_HINT_T0);
       }
-      const __m512i a = _mm512_loadu_si512(s + bottom + q.w), b = _mm512_loadu_si512(s + bottom),
-                    c = _mm512_loadu_si512(s + top + q.w), d = _mm512_loadu_si512(s + top);
-      const __m512i n = _mm512_sub_epi16(_mm512_add_epi16(a, d), _mm512_add_epi16(b, c));
+      __m512i n;
+      if (q.local) {
+        n = _mm512_loadu_si512(s + top);
+      } else {
+        const __m512i a = _mm512_loadu_si512(s + bottom + q.w), b = _mm512_loadu_si512(s + bottom),
+                      c = _mm512_loadu_si512(s + top + q.w), d = _mm512_loadu_si512(s + top);
+        n = _mm512_sub_epi16(_mm512_add_epi16(a, d), _mm512_add_epi16(b, c));
+      }
       acc = _mm512_adds_epu16(acc, _mm512_subs_epu16(_mm512_set1_epi16(short(q.count[std::size_t(p)])), n));
       // The parts come largest first; once every place is over, the rest need not be read.
       if (p + 1 < q.parts && (_mm512_cmple_epu16_mask(acc, limit) & lanes) == 0) break;
@@ -1127,11 +1254,16 @@ __attribute__((target("avx2"))) uint64_t BoundAvx2(const BoundQuery& q, int x0, 
         _mm_prefetch(reinterpret_cast<const char*>(next), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(next + q.w + 15), _MM_HINT_T0);
       }
-      const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bottom + std::size_t(q.w))),
-                    b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bottom)),
-                    c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top + std::size_t(q.w))),
-                    d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top));
-      const __m256i n = _mm256_sub_epi16(_mm256_add_epi16(a, d), _mm256_add_epi16(b, c));
+      __m256i n;
+      if (q.local) {
+        n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top));
+      } else {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bottom + std::size_t(q.w))),
+                      b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + bottom)),
+                      c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top + std::size_t(q.w))),
+                      d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + top));
+        n = _mm256_sub_epi16(_mm256_add_epi16(a, d), _mm256_add_epi16(b, c));
+      }
       acc = _mm256_adds_epu16(acc, _mm256_subs_epu16(_mm256_set1_epi16(short(q.count[std::size_t(p)])), n));
       // Unsigned 16-bit acc > m, through the signed compare on biased values; words to bits.
       const __m256i over = _mm256_cmpgt_epi16(_mm256_xor_si256(acc, bias), limit);
@@ -1215,16 +1347,17 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
         const int y1 = std::min(places_h, y0 + kTileH) - 1, rows = y1 - y0 + 1;
         int alive = 0;
         for (uint64_t m64 : tile_mask) alive += m64 != 0;
-        const int cols = std::min(kGroup - 1 + t.width(), img.width), local_stride = CountBound::LocalStride(cols);
-        const long local_cost = long(alive) * ((cols + 63) / 64) * (rows + t.height());
+        // In units of a 64-column row of the region's tables: a row of window counts costs one sum
+        // along 32-column vectors, each column's count moving down a row a little.
+        const int cols = std::min(kGroup - 1 + t.width(), img.width);
+        const long local_cost = long(alive) * ((cols + 31) / 32) * (3 * t.height() + 20 * rows) / 26;
         // The region's tables may have these rows already, summed for an earlier template of the
         // list: then they cost nothing more (the first part is the one nearly always read).
         const long region_cost = bound->RowsSummed(q.group[0], y0, y1 + t.height()) ? 0
                                  : long((img.width + 63) / 64) * (band_rows_summed == y0 ? rows : rows + t.height());
         const bool local = !bound->whole() && local_cost < region_cost;
         if (local) {
-          for (int p = 0; p < q.parts; ++p)
-            work.local[std::size_t(p)].resize(std::size_t(local_stride) * std::size_t(rows + t.height() + 1) + 64);
+          for (int p = 0; p < q.parts; ++p) work.local[std::size_t(p)].resize(std::size_t(kGroup) * std::size_t(rows));
         } else {
           q.NeedRows(y0, y1);
           band_rows_summed = y1 + 1;
@@ -1235,8 +1368,7 @@ std::optional<Place> FilterSearch(const engine::ImageView& img, ClassMap& cm, Fi
           const uint64_t tiles = tile_mask[std::size_t(g)];
           if (!tiles) continue;
           const int x0 = g * kGroup;
-          if (local)
-            q.NeedLocal(work.local, x0, y0, y1, std::min(kGroup - 1 + t.width(), img.width - x0), local_stride);
+          if (local) q.NeedLocal(work, x0, y0, y1, std::min(kGroup - 1 + t.width(), img.width - x0));
           uint64_t any = 0;
           for (int y = y0; y <= y1; ++y)
             any |= work.band_mask[std::size_t(y - y0) * std::size_t(groups) + std::size_t(g)] =
