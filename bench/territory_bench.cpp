@@ -52,7 +52,7 @@ int64_t NowUs() {
 std::atomic<uint64_t> g_captures{0};
 
 // A game window that shows the busy screen with a square of noise that moves at every capture, and
-// takes input nowhere. A capture copies the region's rows, as the X11 capture does.
+// takes input nowhere. A capture copies the region's rows as the X11 and Windows captures do.
 class ChangingScreen final : public engine::InputlessBackend {
  public:
   explicit ChangingScreen(const engine::Image& screen) : screen_(screen) {}
@@ -66,8 +66,7 @@ class ChangingScreen final : public engine::InputlessBackend {
     out.height = h;
     if (out.pixels.size() < size_t(w) * h) out.pixels.resize(size_t(w) * h);
     for (int row = 0; row < h; ++row)
-      std::memcpy(&out.pixels[size_t(row) * w], &screen_.pixels[size_t(y + row) * screen_.width + x],
-                  size_t(w) * 4);
+      engine::CopyCapturedRow(&screen_.pixels[size_t(y + row) * screen_.width + x], &out.pixels[size_t(row) * w], w);
     bench::DrawMovingNoise(out.pixels.data(), w, h, w, ++frame_ * 1000003 + uint64_t(x) * 131 + uint64_t(y));
     ++g_captures;
     return true;

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orvane::engine {
 
 struct ImageView {
@@ -34,6 +38,20 @@ struct Image {
     return {pixels.data() + std::size_t(y) * width + x, w, h, width};
   }
 };
+
+// Copies n pixels of a captured row, their fourth byte cleared. Four at a time where the machine
+// has SSE2 (every x86-64): the compiler leaves the plain loop unvectorized at -O2, and a capture
+// of the revive region (1040x540) then took longer than the search over it.
+inline void CopyCapturedRow(const uint32_t* from, uint32_t* to, int n) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+  for (; x + 4 <= n; x += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                     _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x)), rgb));
+#endif
+  for (; x < n; ++x) to[x] = from[x] & 0x00FFFFFF;
+}
 
 inline constexpr uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) {
   return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;

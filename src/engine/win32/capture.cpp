@@ -91,9 +91,7 @@ void CopyOut(const Surface& s, int x, int y, int w, int h, Image& out) {
   out.height = h;
   out.pixels.resize(size_t(w) * h);
   for (int row = 0; row < h; ++row) {
-    const uint32_t* from = s.pixels + size_t(y + row) * s.width + x;
-    uint32_t* to = out.pixels.data() + size_t(row) * w;
-    for (int col = 0; col < w; ++col) to[col] = from[col] & 0xffffff;
+    CopyCapturedRow(s.pixels + size_t(y + row) * s.width + x, out.pixels.data() + size_t(row) * w, w);
   }
 }
 

@@ -118,8 +118,7 @@ void Convert(XImage* image, const Visual* visual, int w, int h, Image& out) {
       green == 0xFF00 && blue == 0xFF) {
     for (int y = 0; y < h; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(image->data + size_t(y) * image->bytes_per_line);
-      uint32_t* dst = out.pixels.data() + size_t(y) * w;
-      for (int x = 0; x < w; ++x) dst[x] = row[x] & 0x00FFFFFF;
+      CopyCapturedRow(row, out.pixels.data() + size_t(y) * w, w);
     }
     return;
   }
