@@ -531,7 +531,36 @@ class CountBound {
     if (hash_groups_.empty()) hash_groups_.assign(std::size_t(1) << 16 | 4, 0);  // 4 spare bytes for 32-bit gathers
     for (uint16_t h : hash_set_) hash_groups_[h] = 0;
     hash_set_.clear();
+    colour_count_ = 0;
     if (tol == 0) {
+      // A list of few colours in all (flat pictures of a small palette): a group per colour, each
+      // pixel's groups found by comparing it with them, and each part a colour's exact count.
+      bool few = true;
+      for (std::size_t i = 0; i < templates.size() && few; ++i) {
+        if (!use[i]) continue;
+        for (const auto& cc : templates[i]->colours()) {
+          const auto end = exact_colours_.begin() + colour_count_;
+          if (std::find(exact_colours_.begin(), end, cc.colour) != end) continue;
+          if (colour_count_ == kMaxGroups) {
+            few = false;
+            break;
+          }
+          exact_colours_[std::size_t(colour_count_++)] = cc.colour;
+        }
+      }
+      if (few && colour_count_ > 0) {
+        groups_ = colour_count_;
+        for (std::size_t i = 0; i < templates.size(); ++i) {
+          if (!use[i]) continue;
+          std::array<int, kMaxGroups> k{};
+          for (const auto& cc : templates[i]->colours())
+            k[std::size_t(std::find(exact_colours_.begin(), exact_colours_.end(), cc.colour) - exact_colours_.begin())] +=
+                cc.count;
+          SetParts(i, k, *templates[i]);
+        }
+        return;
+      }
+      colour_count_ = 0;
       groups_ = kExactGroups;
       for (std::size_t i = 0; i < templates.size(); ++i) {
         if (!use[i]) continue;
@@ -623,13 +652,21 @@ class CountBound {
       const uint32_t* row = img.Row(y);
 #ifdef ORVANE_VISION_X86
       if (isa == Isa::kAvx512) {
-        if (tol_ == 0) ExactBitsAvx512(row, img.width, out);
+        if (colour_count_ > 0) ColourBitsAvx512(row, img.width, out);
+        else if (tol_ == 0) ExactBitsAvx512(row, img.width, out);
         else BoxBitsAvx512(row, img.width, out);
         continue;
       }
 #endif
       (void)isa;
-      if (tol_ == 0)
+      if (colour_count_ > 0)
+        for (int x = 0; x < img.width; ++x) {
+          const uint32_t p = row[x] & 0xFFFFFF;
+          uint8_t b = 0;
+          for (int g = 0; g < colour_count_; ++g) b = uint8_t(b | (p == exact_colours_[std::size_t(g)]) << g);
+          out[x] = b;
+        }
+      else if (tol_ == 0)
         for (int x = 0; x < img.width; ++x) out[x] = hash_groups_[ColourHash(row[x]) & 0xFFFF];
       else
         for (int x = 0; x < img.width; ++x) {
@@ -977,6 +1014,22 @@ class CountBound {
     }
   }
 
+  // Each pixel's group is the list colour it equals, found by compares, 16 pixels at a time.
+  __attribute__((target("avx512f,avx512bw"))) void ColourBitsAvx512(const uint32_t* row, int n,
+                                                                    uint8_t* out) const {
+    const __m512i rgb = _mm512_set1_epi32(0xFFFFFF);
+    __m512i colour[kMaxGroups];
+    for (int g = 0; g < colour_count_; ++g) colour[g] = _mm512_set1_epi32(int(exact_colours_[std::size_t(g)]));
+    for (int x = 0; x < n; x += 16) {
+      const __mmask16 live = n - x >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (n - x)) - 1);
+      const __m512i p = _mm512_and_si512(_mm512_maskz_loadu_epi32(live, row + x), rgb);
+      __m512i bits = _mm512_setzero_si512();
+      for (int g = 0; g < colour_count_; ++g)
+        bits = _mm512_mask_or_epi32(bits, _mm512_cmpeq_epi32_mask(p, colour[g]), bits, _mm512_set1_epi32(1 << g));
+      _mm512_mask_cvtepi32_storeu_epi8(out + x, live, bits);
+    }
+  }
+
   __attribute__((target("avx512f,avx512bw"))) void ExactBitsAvx512(const uint32_t* row, int n,
                                                                    uint8_t* out) const {
     const __m512i rgb = _mm512_set1_epi32(0xFFFFFF), k = _mm512_set1_epi32(int(0x9E3779B1u)),
@@ -1089,6 +1142,8 @@ class CountBound {
   std::array<ColourBox, kMaxGroups> boxes_{};
   std::array<std::array<uint8_t, 256>, 3> channel_groups_{};
   std::vector<uint8_t> hash_groups_;
+  std::array<uint32_t, kMaxGroups> exact_colours_{};  // with colour_count_ > 0: group g's one colour
+  int colour_count_ = 0;
   std::vector<std::vector<BoundPart>> parts_;
   int width_ = 0, height_ = 0, bits_stride_ = 0, sat_stride_ = 0;
   std::vector<uint8_t> bits_;
