@@ -880,25 +880,31 @@ class CountBound {
     return left >= 16 ? __mmask16(0xFFFF) : left <= 0 ? __mmask16(0) : __mmask16((1u << left) - 1);
   }
 
-  // row[i + 1] = above[i + 1] + c[0] + ... + c[i] for i < n, 32 at a time: each vector's sums in
-  // five shifted adds, carried along the row.
-  __attribute__((target("avx512f,avx512bw"))) static void GridRowAvx512(const uint16_t* c, int n,
-                                                                        const uint16_t* above, uint16_t* row) {
-    alignas(64) static constexpr auto kShift = [] {
+  // Each of v's 32 words summed with the words before it (five shifted adds), plus `carry`.
+  __attribute__((target("avx512f,avx512bw"), always_inline)) static inline __m512i RowSums16Avx512(__m512i v,
+                                                                                                 __m512i carry) {
+    alignas(64) static constexpr auto kShift = [] {  // word i takes word i - 2^s
       std::array<std::array<uint16_t, 32>, 5> idx{};
       for (int s = 0; s < 5; ++s)
         for (int i = 0; i < 32; ++i) idx[std::size_t(s)][std::size_t(i)] = uint16_t(std::max(0, i - (1 << s)));
       return idx;
     }();
+    for (int s = 0; s < 5; ++s)
+      v = _mm512_add_epi16(v, _mm512_maskz_permutexvar_epi16(__mmask32(~((uint64_t(1) << (1 << s)) - 1)),
+                                                             _mm512_load_si512(kShift[std::size_t(s)].data()), v));
+    return _mm512_add_epi16(v, carry);
+  }
+
+  // row[i + 1] = above[i + 1] + c[0] + ... + c[i] for i < n, 32 at a time: each vector's sums in
+  // five shifted adds, carried along the row.
+  __attribute__((target("avx512f,avx512bw"))) static void GridRowAvx512(const uint16_t* c, int n,
+                                                                        const uint16_t* above, uint16_t* row) {
     const __m512i last = _mm512_set1_epi16(31);
     __m512i carry = _mm512_setzero_si512();
     for (int i = 0; i < n; i += 32) {
       const __mmask32 live = n - i >= 32 ? ~__mmask32(0) : (__mmask32(1) << (n - i)) - 1;
       __m512i v = _mm512_maskz_loadu_epi16(live, c + i);
-      for (int s = 0; s < 5; ++s)
-        v = _mm512_add_epi16(v, _mm512_maskz_permutexvar_epi16(__mmask32(~((uint64_t(1) << (1 << s)) - 1)),
-                                                               _mm512_load_si512(kShift[std::size_t(s)].data()), v));
-      v = _mm512_add_epi16(v, carry);
+      v = RowSums16Avx512(v, carry);
       carry = _mm512_permutexvar_epi16(last, v);
       _mm512_mask_storeu_epi16(row + 1 + i, live, _mm512_add_epi16(v, _mm512_maskz_loadu_epi16(live, above + 1 + i)));
     }
@@ -916,12 +922,6 @@ class CountBound {
       for (int r = 0; r < h; ++r) c = _mm512_mask_add_epi16(c, ORVANE_IN_GROUP(first + std::size_t(r) * row_bits, x), c, one);
       _mm512_storeu_si512(column + x, c);
     }
-    alignas(64) static constexpr auto kShift = [] {
-      std::array<std::array<uint16_t, 32>, 5> idx{};
-      for (int s = 0; s < 5; ++s)
-        for (int i = 0; i < 32; ++i) idx[std::size_t(s)][std::size_t(i)] = uint16_t(std::max(0, i - (1 << s)));
-      return idx;
-    }();
     const __m512i last = _mm512_set1_epi16(31);
     for (int r = 0; r < rows; ++r) {
       const uint8_t* in = first + std::size_t(r + h - 1) * row_bits;
@@ -935,10 +935,7 @@ class CountBound {
           c = _mm512_mask_sub_epi16(c, ORVANE_IN_GROUP(gone, x), c, one);
           _mm512_storeu_si512(column + x, c);
         }
-        for (int s = 0; s < 5; ++s)
-          c = _mm512_add_epi16(c, _mm512_maskz_permutexvar_epi16(__mmask32(~((uint64_t(1) << (1 << s)) - 1)),
-                                                                 _mm512_load_si512(kShift[std::size_t(s)].data()), c));
-        c = _mm512_add_epi16(c, carry);
+        c = RowSums16Avx512(c, carry);
         carry = _mm512_permutexvar_epi16(last, c);
         _mm512_storeu_si512(prefix + 1 + x, c);
       }
