@@ -285,6 +285,21 @@ struct SearchCase {
   return ::testing::AssertionSuccess();
 }
 
+// Each case on twelve screens `generate(seed, case)` makes, against the definition, from the top left
+// and from the bottom right in turn; both outcomes must show.
+template <typename Generate>
+void EachOnTwelveScreens(const std::vector<SearchCase>& cases, Generate generate) {
+  int hits = 0, runs = 0;
+  for (const SearchCase& c : cases)
+    for (uint32_t seed = 1; seed <= 12; ++seed, ++runs) {
+      bool hit = false;
+      ASSERT_TRUE(SameAsTheDefinition(generate(seed, c), c, seed % 2 ? 0 : 3, hit)) << "seed " << seed;
+      hits += hit;
+    }
+  EXPECT_GT(hits, runs / 5);
+  EXPECT_LT(hits, runs * 4 / 5);
+}
+
 TEST(MatchTest, DeltasAndLowSimilaritiesEqualTheDefinition) {
   const SearchCase cases[] = {
       {0x050505, 0.3}, {0x050505, 0.5}, {0x050505, 0.8}, {0x101010, 0.3}, {0x101010, 0.5},
@@ -309,18 +324,10 @@ TEST(MatchTest, DeltasAndLowSimilaritiesEqualTheDefinition) {
 
 TEST(MatchTest, RegionsAsWideAsTheGamesEqualTheDefinition) {
   // Rows of many kernel groups and grid cells: what is carried along a row of the tables and grids.
-  const SearchCase cases[] = {{0x505050, 0.9}, {0x101010, 0.8}, {0x000000, 0.9}, {0x000000, 0.5}};
-  int hits = 0, runs = 0;
-  for (const SearchCase& c : cases)
-    for (uint32_t seed = 1; seed <= 12; ++seed, ++runs) {
-      bool hit = false;
-      ASSERT_TRUE(SameAsTheDefinition(GenerateButtons(seed * 104723 + c.tol, c.tol, c.sim, true), c, seed % 2 ? 0 : 3,
-                                      hit))
-          << "seed " << seed;
-      hits += hit;
-    }
-  EXPECT_GT(hits, runs / 5);
-  EXPECT_LT(hits, runs * 4 / 5);
+  EachOnTwelveScreens({{0x505050, 0.9}, {0x101010, 0.8}, {0x000000, 0.9}, {0x000000, 0.5}},
+                      [](uint32_t seed, const SearchCase& c) {
+                        return GenerateButtons(seed * 104723 + c.tol, c.tol, c.sim, true);
+                      });
 }
 
 // A screen of horizontal stripes, some in the colours of the listed pictures and some not, so
@@ -371,17 +378,8 @@ Generated GenerateStripes(uint32_t seed, Tolerance tol, double sim) {
 }
 
 TEST(MatchTest, StripedScreensWhereTheCountsLeaveSomeBandsEqualTheDefinition) {
-  const SearchCase cases[] = {{0x505050, 0.9}, {0x101010, 0.8}, {0x000000, 0.5}, {0x080808, 0.95}};
-  int hits = 0, runs = 0;
-  for (const SearchCase& c : cases)
-    for (uint32_t seed = 1; seed <= 12; ++seed, ++runs) {
-      bool hit = false;
-      ASSERT_TRUE(SameAsTheDefinition(GenerateStripes(seed * 104729 + c.tol, c.tol, c.sim), c, seed % 2 ? 0 : 3, hit))
-          << "seed " << seed;
-      hits += hit;
-    }
-  EXPECT_GT(hits, runs / 5);
-  EXPECT_LT(hits, runs * 4 / 5);
+  EachOnTwelveScreens({{0x505050, 0.9}, {0x101010, 0.8}, {0x000000, 0.5}, {0x080808, 0.95}},
+                      [](uint32_t seed, const SearchCase& c) { return GenerateStripes(seed * 104729 + c.tol, c.tol, c.sim); });
 }
 
 TEST(MatchTest, ExactColoursFoundAtOddAndEvenPlacesWhateverTheListsWidths) {

@@ -35,6 +35,15 @@
 
 namespace orvane::vision {
 
+#ifdef ORVANE_VISION_X86
+namespace {
+// The first `left` of 16 lanes (none, or all of them past the ends).
+inline __mmask16 Lanes(int left) {
+  return left >= 16 ? __mmask16(0xFFFF) : left <= 0 ? __mmask16(0) : __mmask16((1u << left) - 1);
+}
+}  // namespace
+#endif
+
 bool ParseHexColour(std::string_view text, uint32_t& out) {
   if (text.size() != 6) return false;
   uint32_t v = 0;
@@ -863,7 +872,7 @@ class CountBound {
     const __m512i pick_bg = _mm512_load_si512(kPick[0].data()), pick_r = _mm512_load_si512(kPick[1].data());
     for (int x = 0; x < n; x += 64) {
       __m512i v[4];
-      for (int k = 0; k < 4; ++k) v[k] = _mm512_maskz_loadu_epi32(Lanes16(n - x - 16 * k), row + x + 16 * k);
+      for (int k = 0; k < 4; ++k) v[k] = _mm512_maskz_loadu_epi32(Lanes(n - x - 16 * k), row + x + 16 * k);
       const __m512i bg_lo = _mm512_permutex2var_epi8(v[0], pick_bg, v[1]);
       const __m512i bg_hi = _mm512_permutex2var_epi8(v[2], pick_bg, v[3]);
       const __m512i r_lo = _mm512_permutex2var_epi8(v[0], pick_r, v[1]);
@@ -874,10 +883,6 @@ class CountBound {
       const int left = n - x;
       _mm512_mask_storeu_epi8(out + x, left >= 64 ? ~__mmask64(0) : (__mmask64(1) << left) - 1, groups);
     }
-  }
-
-  static __mmask16 Lanes16(int left) {
-    return left >= 16 ? __mmask16(0xFFFF) : left <= 0 ? __mmask16(0) : __mmask16((1u << left) - 1);
   }
 
   // Each of v's 32 words summed with the words before it (five shifted adds), plus `carry`.
@@ -1668,10 +1673,6 @@ class RunIndex {
       found += __builtin_popcount(pass);
     }
     return found;
-  }
-
-  static __mmask16 Lanes(int left) {
-    return left >= 16 ? __mmask16(0xFFFF) : left <= 0 ? __mmask16(0) : __mmask16((1u << left) - 1);
   }
 
   // Every position of the row, 16 at a time; positions past n read at most 3 pixels past the
