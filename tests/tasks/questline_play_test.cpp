@@ -124,6 +124,9 @@ TEST_F(QuestPlay, LevelThirtyPlaysTheWholeQuestLine) {
   }
   EXPECT_EQ(client->FieldText("quantity"), "222");
   EXPECT_EQ(client->FieldText("coordinates"), "395,397");
+  // The line may end just after the button shows, before the accept thread's next poll: it takes
+  // the quest then (real time, bounded: the thread's polls run the virtual clock on).
+  testing::WaitUntil([&] { return !client->Flag("accept_button"); }, 5'000);
   EXPECT_FALSE(client->Flag("accept_button")) << "the accept thread took the quest";
 }
 
